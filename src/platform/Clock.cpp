@@ -1,0 +1,23 @@
+#include "platform/Clock.h"
+
+#include <chrono>
+
+std::time_t IClock::NowSeconds() const
+{
+    const std::int64_t ms = NowMs();
+    // Floor division, so times before the epoch still fall in the right second.
+    return static_cast<std::time_t>(ms >= 0 ? ms / 1000 : (ms - 999) / 1000);
+}
+
+std::tm IClock::LocalTime(std::time_t seconds)
+{
+    std::tm local {};
+    localtime_r(&seconds, &local);
+    return local;
+}
+
+std::int64_t SystemClock::NowMs() const
+{
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+
+// Wall-clock time. Conversion to local time goes through the C library so that TZ and
+// daylight-saving rules apply exactly as the rest of the system sees them.
+class IClock {
+public:
+    virtual ~IClock() = default;
+    // Milliseconds since the epoch.
+    virtual std::int64_t NowMs() const = 0;
+
+    std::time_t NowSeconds() const;
+    static std::tm LocalTime(std::time_t seconds);
+};
+
+class SystemClock final : public IClock {
+public:
+    std::int64_t NowMs() const override;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+struct FileDialogRequest {
+    enum class Mode { Open, Save };
+    Mode mode = Mode::Open;
+    QString initialName;
+    // Name filters in display order, e.g. "Text files (*.txt)"; the first is selected at start.
+    QStringList filters;
+};
+
+// The file-open and file-save dialogs. A save dialog asks before replacing an existing file;
+// neither adds a default extension. The result is the full path, or nothing on cancel.
+class IFileDialogs {
+public:
+    virtual ~IFileDialogs() = default;
+    virtual std::optional<QString> Run(const FileDialogRequest& request) = 0;
+};

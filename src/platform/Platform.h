@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/Application.h"
+#include "platform/Clock.h"
+#include "platform/FileDialogs.h"
+#include "platform/MediaPlayer.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ModalRunner.h"
+#include "platform/Timers.h"
+#include "platform/TrayIcon.h"
+
+// Everything the main window needs from the outside world, handed to its constructor.
+struct Platform {
+    IClock& clock;
+    ITimers& timers;
+    IModalRunner& modal;
+    IFileDialogs& fileDialogs;
+    IMessageBoxes& messages;
+    IMediaPlayerFactory& players;
+    ITrayIcon& tray;
+    IApplication& app;
+};

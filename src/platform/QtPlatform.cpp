@@ -1,0 +1,131 @@
+#include "platform/QtPlatform.h"
+
+#include "platform/AudioPlayer.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSystemTrayIcon>
+
+int QtModalRunner::RunModal(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+QAction* QtModalRunner::RunPopupMenu(QMenu& menu, const QPoint& screenPos)
+{
+    return menu.exec(screenPos);
+}
+
+std::optional<QString> QtFileDialogs::Run(const FileDialogRequest& request)
+{
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::ReadOnly, false);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(request.mode == FileDialogRequest::Mode::Save ? QFileDialog::AcceptSave
+                                                                        : QFileDialog::AcceptOpen);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog.setDefaultSuffix(QString());
+    dialog.setNameFilters(request.filters);
+    if (!request.filters.isEmpty())
+        dialog.selectNameFilter(request.filters.front());
+    if (!request.initialName.isEmpty())
+        dialog.selectFile(request.initialName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().front();
+}
+
+void QtMessageBoxes::ShowError(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Belvane"), text, QMessageBox::Ok);
+    box.exec();
+}
+
+void QtMessageBoxes::ShowErrorNonBlocking(const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Belvane"), text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
+QtTrayIcon::QtTrayIcon() = default;
+QtTrayIcon::~QtTrayIcon() = default;
+
+bool QtTrayIcon::IsAvailable() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void QtTrayIcon::Add(int iconId, const QIcon& iconImage, const QString& tip)
+{
+    if (!icon) {
+        icon = std::make_unique<QSystemTrayIcon>();
+        QObject::connect(icon.get(), &QSystemTrayIcon::activated, icon.get(),
+                         [this](QSystemTrayIcon::ActivationReason reason) {
+                             int message = 0;
+                             switch (reason) {
+                             case QSystemTrayIcon::Trigger:
+                                 message = kTrayLeftButtonUp;
+                                 break;
+                             case QSystemTrayIcon::Context:
+                                 message = kTrayRightButtonUp;
+                                 break;
+                             case QSystemTrayIcon::DoubleClick:
+                                 message = kTrayLeftButtonDoubleClick;
+                                 break;
+                             case QSystemTrayIcon::MiddleClick:
+                                 message = kTrayMiddleButtonUp;
+                                 break;
+                             default:
+                                 return;
+                             }
+                             if (notify)
+                                 notify(shownId, message);
+                         });
+    }
+    shownId = iconId;
+    icon->setIcon(iconImage);
+    icon->setToolTip(tip);
+    icon->show();
+}
+
+void QtTrayIcon::Delete()
+{
+    if (icon)
+        icon->hide();
+}
+
+bool QtTrayIcon::IsShown() const
+{
+    return icon && icon->isVisible();
+}
+
+void QtTrayIcon::SetNotifyHandler(std::function<void(int iconId, int mouseMessage)> handler)
+{
+    notify = std::move(handler);
+}
+
+void QtApplication::PostQuit(int exitCode)
+{
+    QCoreApplication::exit(exitCode);
+}
+
+QPoint QtApplication::CursorPos() const
+{
+    return QCursor::pos();
+}
+
+QtPlatform::QtPlatform()
+    : players(std::make_unique<AudioPlayerFactory>(messages))
+    , platform { clock, timers, modal, fileDialogs, messages, *players, tray, app }
+{
+}
+
+QtPlatform::~QtPlatform() = default;

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QKeyCombination>
+#include <span>
+
+struct Accelerator {
+    QKeyCombination keys;
+    int command;
+};
+
+// Accelerator table 137.
+class AcceleratorTable {
+public:
+    static const AcceleratorTable* Load();
+    // The command bound to a key press, or 0.
+    int Translate(QKeyCombination keys) const;
+    std::span<const Accelerator> Entries() const;
+};

@@ -1,0 +1,473 @@
+#include "ui/AlarmDlg.h"
+
+#include "model/AlarmTables.h"
+#include "ui/AboutDlg.h"
+#include "ui/AlarmListModel.h"
+#include "ui/DialogTemplate.h"
+#include "ui/ResourceIds.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+static void InitResources()
+{
+    Q_INIT_RESOURCE(belvane);
+}
+
+namespace {
+struct MenuItem {
+    int command;
+    const char* text;
+};
+
+// Menu 131.
+const MenuItem kFileMenu[] = {
+    { ID_FILE_NEW, "&New\tCtrl + N" },
+    { ID_FILE_OPEN, "&Open...\tCtrl + O" },
+    { ID_FILE_SAVE, "&Save\tCtrl + S" },
+    { ID_FILE_SAVEAS, "Save &As...\tCtrl + Shift + S" },
+    { ID_FILE_SAVELOGS, "Save &Logs\tCtrl + L" },
+    { ID_FILE_SAVELOGSAS, "Save Lo&gs As...\tCtrl + Shift + L" },
+    { ID_FILE_EXIT, "E&xit\tCtrl + X" },
+};
+const MenuItem kHelpMenu[] = {
+    { ID_HELP_ABOUT, "A&bout...\tCtrl + F1" },
+};
+
+QString AccessibleCaption(const char* caption)
+{
+    QString text = QString::fromUtf8(caption);
+    text.remove(QLatin1Char('&'));
+    return text;
+}
+
+// Whether a widget is the window itself or lives inside it (not a dialog or popup it opened).
+bool BelongsTo(const QObject* object, const QWidget* window)
+{
+    const auto* widget = qobject_cast<const QWidget*>(object);
+    return widget && widget->window() == window;
+}
+}
+
+CAlarmDlg::CAlarmDlg(Platform& platformServices)
+    : QDialog(nullptr)
+    , platform(platformServices)
+{
+    InitResources();
+    appIcon = QIcon(QStringLiteral(":/belvane/belvane.svg"));
+    setObjectName(QStringLiteral("CAlarmDlg"));
+    platform.timers.SetHandler([this](int id) { OnTimer(id); });
+    platform.tray.SetNotifyHandler([this](int iconId, int message) { OnTrayNotify(iconId, message); });
+    OnInitDialog();
+}
+
+CAlarmDlg::~CAlarmDlg()
+{
+    qApp->removeEventFilter(this);
+    // The timers and the tray outlive the window here; make sure neither calls into it again.
+    for (int id : { kClockTimer, kSnoozeTimer, kAutoKillTimer })
+        platform.timers.KillTimer(id);
+    platform.timers.SetHandler(nullptr);
+    platform.tray.SetNotifyHandler(nullptr);
+}
+
+QWidget* CAlarmDlg::Control(int id) const
+{
+    const auto it = controls.find(id);
+    return it == controls.end() ? nullptr : it->second;
+}
+
+void CAlarmDlg::CreateControls()
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto* client = new QWidget(this);
+    layout->addWidget(client);
+
+    const DialogUnits units(font());
+    client->setFixedSize(units.X(530), units.Y(220));
+
+    std::vector<QWidget*> groupBoxes;
+    std::map<QString, QLabel*> labels;
+    for (const ControlTemplate& item : MainDialogTemplate()) {
+        const QString caption = QString::fromUtf8(item.caption);
+        QWidget* widget = nullptr;
+        switch (item.kind) {
+        case ControlTemplate::Kind::RadioButton:
+            widget = new QRadioButton(caption, client);
+            break;
+        case ControlTemplate::Kind::GroupBox:
+            widget = new QGroupBox(caption, client);
+            groupBoxes.push_back(widget);
+            break;
+        case ControlTemplate::Kind::StaticText: {
+            auto* label = new QLabel(caption, client);
+            labels[caption] = label;
+            widget = label;
+            break;
+        }
+        case ControlTemplate::Kind::Edit: {
+            auto* edit = new QLineEdit(client);
+            edit->setReadOnly(item.style & ControlTemplate::ReadOnly);
+            if (item.style & ControlTemplate::Centered)
+                edit->setAlignment(Qt::AlignCenter);
+            widget = edit;
+            break;
+        }
+        case ControlTemplate::Kind::PushButton:
+        case ControlTemplate::Kind::DefaultPushButton: {
+            auto* button = new QPushButton(caption, client);
+            button->setDefault(item.kind == ControlTemplate::Kind::DefaultPushButton);
+            widget = button;
+            break;
+        }
+        case ControlTemplate::Kind::CheckBox:
+            widget = new QCheckBox(caption, client);
+            break;
+        case ControlTemplate::Kind::DropDownList: {
+            auto* combo = new QComboBox(client);
+            combo->setEditable(false);
+            widget = combo;
+            break;
+        }
+        case ControlTemplate::Kind::ListView:
+            widget = new QTableView(client);
+            break;
+        }
+        QRect rect = units.Rect(item.x, item.y, item.width, item.height);
+        if (item.kind == ControlTemplate::Kind::DropDownList) {
+            // The template's height includes the opened list; the closed box is one line high.
+            rect.setHeight(units.Y(14));
+        }
+        widget->setGeometry(rect);
+        if (item.label) {
+            widget->setAccessibleName(QString::fromUtf8(item.label));
+        } else if (item.kind != ControlTemplate::Kind::GroupBox && item.kind != ControlTemplate::Kind::StaticText) {
+            widget->setAccessibleName(AccessibleCaption(item.caption));
+        }
+        if (item.id > 0) {
+            widget->setObjectName(QStringLiteral("IDC_%1").arg(item.id));
+            controls[item.id] = widget;
+        }
+    }
+    // Group boxes only frame their controls; keep them below so they never take a click.
+    for (QWidget* box : groupBoxes)
+        box->lower();
+    if (auto* dateLabel = labels[QStringLiteral("Date:")])
+        dateLabel->setBuddy(controls[IDC_DATE]);
+    if (auto* timeLabel = labels[QStringLiteral("Time:")])
+        timeLabel->setBuddy(controls[IDC_TIME]);
+
+    clockDateEdit = qobject_cast<QLineEdit*>(controls[IDC_CLOCK_DATE]);
+    clockTimeEdit = qobject_cast<QLineEdit*>(controls[IDC_CLOCK_TIME]);
+    addButton = qobject_cast<QPushButton*>(controls[IDC_ADD]);
+    dateEdit = qobject_cast<QLineEdit*>(controls[IDC_DATE]);
+    timeEdit = qobject_cast<QLineEdit*>(controls[IDC_TIME]);
+    removeButton = qobject_cast<QPushButton*>(controls[IDC_REMOVE]);
+    snoozeButton = qobject_cast<QPushButton*>(controls[IDC_SNOOZE]);
+    stopAlarmButton = qobject_cast<QPushButton*>(controls[IDC_STOP_ALARM]);
+    soundFileEdit = qobject_cast<QLineEdit*>(controls[IDC_SOUND_FILE]);
+    messageEdit = qobject_cast<QLineEdit*>(controls[IDC_MESSAGE]);
+    browseButton = qobject_cast<QPushButton*>(controls[IDC_BROWSE_SOUND]);
+    onceRadio = qobject_cast<QRadioButton*>(controls[IDC_ONCE]);
+    dailyRadio = qobject_cast<QRadioButton*>(controls[IDC_DAILY]);
+    weeklyRadio = qobject_cast<QRadioButton*>(controls[IDC_WEEKLY]);
+    snoozeCombo = qobject_cast<QComboBox*>(controls[IDC_SNOOZE_TIME]);
+    weekdayCombo = qobject_cast<QComboBox*>(controls[IDC_WEEKDAY]);
+    updateButton = qobject_cast<QPushButton*>(controls[IDC_UPDATE]);
+    clearButton = qobject_cast<QPushButton*>(controls[IDC_CLEAR]);
+    autoKillCheck = qobject_cast<QCheckBox*>(controls[IDC_AUTO_KILL]);
+    autoAlertCheck = qobject_cast<QCheckBox*>(controls[IDC_AUTO_ALERT]);
+    logsButton = qobject_cast<QPushButton*>(controls[IDC_LOGS]);
+    previewPlayButton = qobject_cast<QPushButton*>(controls[IDC_PREVIEW_PLAY]);
+    previewStopButton = qobject_cast<QPushButton*>(controls[IDC_PREVIEW_STOP]);
+    previewPauseButton = qobject_cast<QPushButton*>(controls[IDC_PREVIEW_PAUSE]);
+    alarmList = qobject_cast<QTableView*>(controls[IDC_ALARM_LIST]);
+    killTimeCombo = qobject_cast<QComboBox*>(controls[IDC_KILL_TIME]);
+
+    frequencyGroup = new QButtonGroup(this);
+    frequencyGroup->addButton(onceRadio, 0);
+    frequencyGroup->addButton(dailyRadio, 1);
+    frequencyGroup->addButton(weeklyRadio, 2);
+
+    listModel = new AlarmListModel(events, this);
+    alarmList->setModel(listModel);
+    alarmList->setSelectionBehavior(QAbstractItemView::SelectRows);
+    alarmList->setSelectionMode(QAbstractItemView::SingleSelection);
+    alarmList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    alarmList->setShowGrid(true);
+    alarmList->setSortingEnabled(false);
+    alarmList->setWordWrap(false);
+    alarmList->setMouseTracking(true);
+    alarmList->setTabKeyNavigation(false);
+    alarmList->verticalHeader()->hide();
+    alarmList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    alarmList->verticalHeader()->setDefaultSectionSize(alarmList->fontMetrics().height() + 4);
+    alarmList->horizontalHeader()->setSectionsClickable(false);
+    alarmList->horizontalHeader()->setSortIndicatorShown(false);
+    alarmList->horizontalHeader()->setHighlightSections(false);
+    alarmList->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    alarmList->horizontalHeader()->setStretchLastSection(false);
+    // The selection stays visible when the list does not have the focus.
+    QPalette palette = alarmList->palette();
+    palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
+    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
+                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    alarmList->setPalette(palette);
+}
+
+void CAlarmDlg::CreateMenuBar()
+{
+    menuBar = new QMenuBar(this);
+    layout()->setMenuBar(menuBar);
+    const auto addPopup = [this](const char* title, std::span<const MenuItem> items) {
+        QMenu* popup = menuBar->addMenu(QString::fromUtf8(title));
+        for (const MenuItem& item : items) {
+            QAction* action = popup->addAction(QString::fromUtf8(item.text));
+            action->setData(item.command);
+            menuCommands[item.command] = action;
+            const int command = item.command;
+            connect(action, &QAction::triggered, this, [this, command] { OnCommand(command, CommandSource::Menu); });
+        }
+        connect(popup, &QMenu::aboutToShow, this, [this, popup] { OnInitMenuPopup(popup); });
+    };
+    addPopup("&File", kFileMenu);
+    addPopup("&Help", kHelpMenu);
+}
+
+void CAlarmDlg::ConnectControls()
+{
+    connect(onceRadio, &QRadioButton::clicked, this, [this] { OnOnce(); });
+    connect(dailyRadio, &QRadioButton::clicked, this, [this] { OnDaily(); });
+    connect(weeklyRadio, &QRadioButton::clicked, this, [this] { OnFormChanged(); });
+    connect(autoKillCheck, &QCheckBox::clicked, this, [this] { OnFormChanged(); });
+    connect(autoAlertCheck, &QCheckBox::clicked, this, [this] { OnFormChanged(); });
+    for (QLineEdit* edit : { timeEdit, dateEdit, messageEdit, soundFileEdit })
+        connect(edit, &QLineEdit::textChanged, this, [this] { OnFormChanged(); });
+    for (QComboBox* combo : { weekdayCombo, killTimeCombo })
+        connect(combo, &QComboBox::activated, this, [this] { OnFormChanged(); });
+    connect(addButton, &QPushButton::clicked, this, [this] { OnAdd(); });
+    connect(updateButton, &QPushButton::clicked, this, [this] { OnUpdate(); });
+    connect(removeButton, &QPushButton::clicked, this, [this] { OnRemove(); });
+    connect(clearButton, &QPushButton::clicked, this, [this] { OnClear(); });
+    connect(snoozeButton, &QPushButton::clicked, this, [this] { Snooze(); });
+    connect(stopAlarmButton, &QPushButton::clicked, this, [this] { OnStopAlarm(); });
+    connect(browseButton, &QPushButton::clicked, this, [this] { OnBrowseSound(); });
+    connect(previewPlayButton, &QPushButton::clicked, this, [this] { OnPreviewPlay(); });
+    connect(previewStopButton, &QPushButton::clicked, this, [this] { OnPreviewStop(); });
+    connect(previewPauseButton, &QPushButton::clicked, this, [this] { OnPreviewPause(); });
+    connect(logsButton, &QPushButton::clicked, this, [this] { OnViewLogs(); });
+    ConnectListView();
+}
+
+void CAlarmDlg::DoDataExchange(bool saveAndValidate)
+{
+    if (saveAndValidate) {
+        const int checked = frequencyGroup->checkedId();
+        frequency = checked;
+    } else if (QAbstractButton* button = frequencyGroup->button(frequency)) {
+        button->setChecked(true);
+    } else if (QAbstractButton* current = frequencyGroup->checkedButton()) {
+        // No radio has that index: none is checked.
+        frequencyGroup->setExclusive(false);
+        current->setChecked(false);
+        frequencyGroup->setExclusive(true);
+    }
+}
+
+bool CAlarmDlg::OnInitDialog()
+{
+    // 1. The controls of the template, bound to their members; the radios from frequency.
+    setWindowTitle(QStringLiteral("Belvane"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    CreateControls();
+    CreateMenuBar();
+    ConnectControls();
+    DoDataExchange(false);
+    // 2. Desktops here give a program no system menu of its own, so no About item is added to one.
+    // 3. Icons.
+    setWindowIcon(appIcon);
+    // 4. Accelerators act before any control sees the key.
+    accelerators = AcceleratorTable::Load();
+    qApp->installEventFilter(this);
+    // 5. The clock tick.
+    platform.timers.SetSecondTimer(kClockTimer);
+    // 6.-8. The drop-down lists.
+    for (const SnoozeChoice& choice : kSnoozeChoices)
+        snoozeCombo->addItem(QString::fromUtf8(choice.text));
+    for (const KillChoice& choice : kKillChoices)
+        killTimeCombo->addItem(QString::fromUtf8(choice.text));
+    for (const WeeklyChoice& choice : kWeeklyChoices)
+        weekdayCombo->addItem(QString::fromUtf8(choice.text));
+    // 9. The notification icon's description; the icon is not shown yet.
+    trayIconData.cbSize = 88;
+    trayIconData.hWnd = this;
+    trayIconData.uID = kTrayIconId;
+    trayIconData.uFlags = 7;
+    trayIconData.uCallbackMessage = WM_TRAYNOTIFY;
+    trayIconData.hIcon = appIcon;
+    trayIconData.szTip = QStringLiteral("Belvane");
+    // 10. The form's sound file.
+    formSoundFile = "alarm.wav";
+    ringingSoundFile = formSoundFile;
+    // 11. The two players are created at their first use, so start-up does not initialise audio.
+    // 12. Columns: Date and Time 75 pixels, Message the rest of the list's width less 155.
+    adjustSize();
+    const int listWidth = alarmList->width();
+    alarmList->horizontalHeader()->resizeSection(0, 75);
+    alarmList->horizontalHeader()->resizeSection(1, 75);
+    alarmList->horizontalHeader()->resizeSection(2, listWidth - 155);
+    // 13. Grid lines, full-row selection, single-click activation and hot tracking are set up
+    // with the list in CreateControls.
+    // 14. The one reset of the whole program.
+    OnFileNew();
+    setFixedSize(sizeHint());
+    // 15. The dialog manager sets the initial focus.
+    return true;
+}
+
+bool CAlarmDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && BelongsTo(watched, this)) {
+        if (PreTranslateMessage(watched, static_cast<QKeyEvent*>(event)))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool CAlarmDlg::PreTranslateMessage(QObject*, QKeyEvent* event)
+{
+    if (!accelerators)
+        return false;
+    const int command = accelerators->Translate(event->keyCombination());
+    if (command == 0)
+        return false;
+    OnCommand(command, CommandSource::Accelerator);
+    return true;
+}
+
+void CAlarmDlg::keyPressEvent(QKeyEvent* event)
+{
+    // Esc never closes the window; Enter presses the default button as in any dialog.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CAlarmDlg::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    OnClose();
+}
+
+void CAlarmDlg::OnClose()
+{
+    OnExit();
+}
+
+void CAlarmDlg::OnExit()
+{
+    platform.tray.Delete();
+    platform.app.PostQuit(0);
+}
+
+void CAlarmDlg::OnAbout()
+{
+    CAboutDlg about(appIcon, this);
+    platform.modal.RunModal(about);
+}
+
+void CAlarmDlg::OnCommand(int id, CommandSource source)
+{
+    if (source != CommandSource::Control) {
+        CommandState state;
+        if (UpdateCommandState(id, state) && !state.enabled)
+            return;
+    }
+    switch (id) {
+    case ID_FILE_NEW:
+        OnFileNew();
+        break;
+    case ID_FILE_OPEN:
+        OnFileOpen();
+        break;
+    case ID_FILE_SAVE:
+        OnFileSave();
+        break;
+    case ID_FILE_SAVEAS:
+        OnFileSaveAs();
+        break;
+    case ID_FILE_SAVELOGS:
+        OnSaveLogs();
+        break;
+    case ID_FILE_SAVELOGSAS:
+        OnSaveLogsAs();
+        break;
+    case ID_FILE_EXIT:
+        OnExit();
+        break;
+    case ID_HELP_ABOUT:
+        OnAbout();
+        break;
+    case ID_TRAY_RESTORE:
+        OnRestore();
+        break;
+    case ID_TRAY_VIEWLOGS:
+        OnViewLogs();
+        break;
+    case ID_LIST_REMOVEEVENT:
+        OnRemoveEvent();
+        break;
+    case ID_LIST_CLEARALLEVENTS:
+        OnClearAllEvents();
+        break;
+    default:
+        break;
+    }
+}
+
+bool CAlarmDlg::UpdateCommandState(int id, CommandState& state)
+{
+    switch (id) {
+    case ID_FILE_SAVELOGS:
+    case ID_FILE_SAVELOGSAS:
+        OnUpdateSaveLogs(state);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CAlarmDlg::OnUpdateSaveLogs(CommandState& state)
+{
+    state.enabled = !logText.isEmpty();
+}
+
+void CAlarmDlg::OnInitMenuPopup(QMenu* popup)
+{
+    for (QAction* action : popup->actions()) {
+        if (action->isSeparator())
+            continue;
+        CommandState state;
+        if (UpdateCommandState(action->data().toInt(), state))
+            action->setEnabled(state.enabled);
+    }
+}

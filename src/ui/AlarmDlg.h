@@ -1,0 +1,210 @@
+#pragma once
+
+#include "model/AlarmEvent.h"
+#include "model/AlarmEventArray.h"
+#include "platform/Platform.h"
+#include "ui/Accelerators.h"
+
+#include <QDialog>
+#include <QIcon>
+#include <QPointer>
+#include <map>
+#include <memory>
+
+class AlarmListModel;
+class QAction;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+// What the notification icon shows, filled once at initialisation.
+struct TrayIconData {
+    int cbSize = 0;
+    QWidget* hWnd = nullptr;
+    int uID = 0;
+    int uFlags = 0;
+    int uCallbackMessage = 0;
+    QIcon hIcon;
+    QString szTip;
+};
+
+// Where a command came from: menu and accelerator commands pass their update handler first.
+enum class CommandSource { Menu, Accelerator, Control };
+
+// The answer of a command's update handler.
+struct CommandState {
+    bool enabled = true;
+};
+
+// The program's one window. It owns all program state; the handlers of each subsystem live in
+// that subsystem's source files.
+class CAlarmDlg : public QDialog {
+    Q_OBJECT
+public:
+    explicit CAlarmDlg(Platform& platform);
+    ~CAlarmDlg() override;
+
+    // The control with a resource number of the main window's template, or nullptr.
+    QWidget* Control(int id) const;
+    // Runs a command as the menus, accelerators and tray menu deliver it.
+    void OnCommand(int id, CommandSource source);
+
+    // Read-only views for tests and benchmarks.
+    const AlarmEventArray& Events() const { return events; }
+    int SelectedIndex() const { return selectedIndex; }
+    const QByteArray& LogText() const { return logText; }
+    QMenuBar* MenuBar() const { return menuBar; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    // ui/AlarmDlg.cpp
+    bool OnInitDialog();
+    void DoDataExchange(bool saveAndValidate);
+    bool PreTranslateMessage(QObject* target, QKeyEvent* event);
+    void accept() override { OnOK(); }
+    void reject() override { OnCancel(); }
+    void OnOK() { }
+    void OnCancel() { }
+    void OnClose();
+    void OnExit();
+    void OnAbout();
+    void OnInitMenuPopup(QMenu* popup);
+    bool UpdateCommandState(int id, CommandState& state);
+    void OnUpdateSaveLogs(CommandState& state);
+
+    // editing/FormState.cpp
+    bool ValidateForm() const;
+    void UpdateFormState();
+    void OnOnce();
+    void OnDaily();
+    void OnFormChanged();
+    // editing/EditingCommands.cpp
+    AlarmEvent ReadEventFromForm() const;
+    void OnAdd();
+    void OnUpdate();
+    void OnRemove();
+    void OnClear();
+    void OnRemoveEvent();
+    void OnClearAllEvents();
+    // editing/ListView.cpp
+    void ConnectListView();
+    void RefreshList();
+    void LoadEventIntoForm(bool setKillTime);
+    void OnListClick(int row);
+    void OnListDblClk(int row);
+    void OnListHover();
+    void OnListItemActivate();
+    void OnListRClick(int row);
+
+    // engine/Tick.cpp
+    void OnTimer(int id);
+    void UpdateClock();
+    void CheckDueEvents();
+    // engine/Ringing.cpp
+    void StopRinging();
+    void Snooze();
+    void StopAlarm();
+    void OnStopAlarm();
+    void OnSnoozeEnd();
+    // engine/SoundPlayers.cpp
+    IMediaPlayer& AlarmPlayer();
+    IMediaPlayer& PreviewPlayer();
+    void ReplayIfAtEnd(IMediaPlayer& player);
+    void OnBrowseSound();
+    void OnPreviewPlay();
+    void OnPreviewPause();
+    void OnPreviewStop();
+
+    // storage/FileCommands.cpp
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFileSaveAs();
+    // storage/LogCommands.cpp
+    void AppendLog();
+    void OnViewLogs();
+    void OnSaveLogs();
+    void OnSaveLogsAs();
+
+    // ui/Tray.cpp
+    void OnSysCommand(int nID);
+    void OnTrayNotify(int wParam, int lParam);
+    void OnRestore();
+
+private:
+    // ui/AlarmDlg.cpp: building the window from its templates.
+    void CreateControls();
+    void CreateMenuBar();
+    void ConnectControls();
+
+    // Members, in the order the window declares them.
+    QIcon appIcon;
+    QLineEdit* clockDateEdit = nullptr; // 1001
+    QLineEdit* clockTimeEdit = nullptr; // 1002
+    QPushButton* addButton = nullptr; // 1010
+    QLineEdit* dateEdit = nullptr; // 1014
+    QLineEdit* timeEdit = nullptr; // 1009
+    QPushButton* removeButton = nullptr; // 1017
+    QPushButton* snoozeButton = nullptr; // 1018
+    QPushButton* stopAlarmButton = nullptr; // 1019
+    QLineEdit* soundFileEdit = nullptr; // 1006
+    QLineEdit* messageEdit = nullptr; // 1008
+    QPushButton* browseButton = nullptr; // 1007
+    QRadioButton* onceRadio = nullptr; // 1020
+    AlarmEventArray events;
+    std::int32_t frequency = 0;
+    QByteArray ringingMessage;
+    QByteArray formSoundFile;
+    QByteArray ringingSoundFile;
+    QString alarmFilePath;
+    const AcceleratorTable* accelerators = nullptr;
+    QComboBox* snoozeCombo = nullptr; // 1023
+    bool snoozed = false;
+    QComboBox* weekdayCombo = nullptr; // 1024
+    QPushButton* updateButton = nullptr; // 1026
+    QPushButton* clearButton = nullptr; // 1027
+    QCheckBox* autoKillCheck = nullptr; // 1028
+    QCheckBox* autoAlertCheck = nullptr; // 1029
+    QByteArray logText;
+    QPushButton* logsButton = nullptr; // 1030
+    QString logFilePath;
+    AlarmEvent ringingEvent;
+    std::unique_ptr<IMediaPlayer> alarmPlayer;
+    std::unique_ptr<IMediaPlayer> previewPlayer;
+    bool lastExtraFlag = false;
+    QPushButton* previewPlayButton = nullptr; // 1032
+    QPushButton* previewStopButton = nullptr; // 1034
+    bool previewStopped = false;
+    bool previewReload = false;
+    bool previewPaused = false;
+    QPushButton* previewPauseButton = nullptr; // 1035
+    TrayIconData trayIconData;
+    QTableView* alarmList = nullptr; // 1037
+    std::int32_t selectedIndex = -1;
+    QComboBox* killTimeCombo = nullptr; // 1031
+    bool ringing = false;
+
+    // Qt's side of the window.
+    Platform& platform;
+    QRadioButton* dailyRadio = nullptr; // 1021
+    QRadioButton* weeklyRadio = nullptr; // 1025
+    QButtonGroup* frequencyGroup = nullptr;
+    AlarmListModel* listModel = nullptr;
+    QMenuBar* menuBar = nullptr;
+    std::map<int, QWidget*> controls;
+    std::map<int, QAction*> menuCommands;
+    // The alarm that is firing, so that the due walk can find it again after a prompt (engine).
+    std::uint64_t nextAlarmSerial = 1;
+
+    friend class CAlarmDlgTestAccess;
+};

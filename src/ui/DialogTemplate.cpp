@@ -1,0 +1,95 @@
+#include "ui/DialogTemplate.h"
+
+#include "ui/ResourceIds.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <array>
+
+namespace {
+using K = ControlTemplate::Kind;
+using S = ControlTemplate::Style;
+
+constexpr unsigned Ro = S::ReadOnly;
+constexpr unsigned Ah = S::AutoHScroll;
+
+// Template 102, in template order, which is also the tab order.
+const std::array<ControlTemplate, 40> kMainControls { {
+    { K::RadioButton, IDC_ONCE, "Once", 23, 63, 33, 10, nullptr, S::GroupStart },
+    { K::RadioButton, IDC_DAILY, "Daily", 23, 75, 31, 10, nullptr, S::None },
+    { K::RadioButton, IDC_WEEKLY, "Weekly", 23, 87, 39, 10, nullptr, S::None },
+    { K::GroupBox, -1, "Date", 12, 10, 84, 30, nullptr, S::None },
+    { K::Edit, IDC_CLOCK_DATE, "", 18, 21, 71, 14, "Date", Ro | S::Centered | Ah },
+    { K::GroupBox, -1, "Time", 101, 10, 72, 30, nullptr, S::None },
+    { K::Edit, IDC_CLOCK_TIME, "", 108, 21, 59, 14, "Time", Ro | S::Centered | Ah },
+    { K::GroupBox, -1, "Alarms Configurations", 12, 43, 161, 100, nullptr, S::None },
+    { K::GroupBox, -1, "Frequency", 18, 51, 48, 51, nullptr, S::None },
+    { K::GroupBox, -1, "Alarms", 267, 10, 251, 199, nullptr, S::None },
+    { K::GroupBox, -1, "Time Settings", 70, 51, 98, 51, nullptr, S::None },
+    { K::StaticText, -1, "Date:", 76, 65, 19, 8, nullptr, S::None },
+    { K::StaticText, -1, "Time:", 76, 87, 18, 8, nullptr, S::None },
+    { K::Edit, IDC_DATE, "", 98, 63, 63, 14, "Date:", S::None },
+    { K::Edit, IDC_TIME, "", 98, 84, 63, 14, "Time:", S::None },
+    { K::GroupBox, -1, "Modification Controls", 178, 90, 83, 53, nullptr, S::None },
+    { K::PushButton, IDC_REMOVE, "&Remove", 184, 102, 33, 14, nullptr, S::None },
+    { K::DefaultPushButton, IDC_ADD, "&Add", 184, 122, 33, 14, nullptr, S::None },
+    { K::PushButton, IDC_SNOOZE, "Snoo&ze", 23, 117, 33, 14, nullptr, S::None },
+    { K::PushButton, IDC_STOP_ALARM, "&Stop Alarm", 116, 117, 46, 14, nullptr, S::None },
+    { K::GroupBox, -1, "Alarm Music File", 12, 145, 249, 31, nullptr, S::None },
+    { K::Edit, IDC_SOUND_FILE, "", 17, 156, 160, 14, "Alarm Music File", Ro | Ah },
+    { K::PushButton, IDC_BROWSE_SOUND, "...", 181, 157, 17, 12, nullptr, S::None },
+    { K::GroupBox, -1, "Alarm Message", 12, 178, 249, 31, nullptr, S::None },
+    { K::Edit, IDC_MESSAGE, "", 17, 189, 201, 14, "Alarm Message", Ah },
+    { K::GroupBox, -1, "Snooze Control", 18, 105, 150, 33, nullptr, S::None },
+    { K::DropDownList, IDC_SNOOZE_TIME, "", 60, 118, 52, 30, "Snooze Control", S::VScroll },
+    { K::DropDownList, IDC_WEEKDAY, "", 98, 64, 63, 76, "Date:", S::VScroll },
+    { K::PushButton, IDC_UPDATE, "&Update", 221, 102, 33, 14, nullptr, S::None },
+    { K::PushButton, IDC_CLEAR, "&Clear", 221, 122, 33, 14, nullptr, S::None },
+    { K::CheckBox, IDC_AUTO_KILL, "Auto &Kill Alarm", 185, 37, 62, 10, nullptr, S::None },
+    { K::GroupBox, -1, "Alarm Event Options", 178, 10, 83, 76, nullptr, S::None },
+    { K::CheckBox, IDC_AUTO_ALERT, "Auto Aler&t", 185, 23, 63, 10, nullptr, S::None },
+    { K::PushButton, IDC_LOGS, "&Logs", 222, 189, 33, 14, nullptr, S::None },
+    { K::PushButton, IDC_PREVIEW_PLAY, ">", 200, 157, 17, 12, "Play", S::None },
+    { K::PushButton, IDC_PREVIEW_STOP, "X", 238, 157, 17, 12, "Stop", S::None },
+    { K::PushButton, IDC_PREVIEW_PAUSE, "||", 219, 157, 17, 12, "Pause", S::None },
+    { K::ListView, IDC_ALARM_LIST, "", 273, 21, 238, 182, "Alarms", S::None },
+    { K::DropDownList, IDC_KILL_TIME, "", 190, 61, 60, 30, "Kill Time", S::VScroll },
+    { K::GroupBox, -1, "Kill Time", 184, 50, 72, 29, nullptr, S::None },
+} };
+}
+
+DialogUnits::DialogUnits(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    // The average width of the Latin letters, rounded as the dialog manager rounds it.
+    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    averageWidth = (letters / 26 + 1) / 2;
+    height = metrics.height();
+}
+
+int DialogUnits::X(int units) const
+{
+    return units * averageWidth / 4;
+}
+
+int DialogUnits::Y(int units) const
+{
+    return units * height / 8;
+}
+
+QRect DialogUnits::Rect(int x, int y, int w, int h) const
+{
+    const int left = X(x);
+    const int top = Y(y);
+    return { left, top, X(x + w) - left, Y(y + h) - top };
+}
+
+QFont DialogFont()
+{
+    return QApplication::font();
+}
+
+std::span<const ControlTemplate> MainDialogTemplate()
+{
+    return kMainControls;
+}

@@ -1,0 +1,284 @@
+#include "support/FakePlatform.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QMenu>
+#include <QTest>
+#include <ctime>
+#include <cstdlib>
+#include <cstdio>
+
+namespace {
+[[noreturn]] void FailLoudly(const char* what)
+{
+    // A modal run with nobody to answer it would hang the real program; fail instead.
+    std::fprintf(stderr, "FAIL: %s\n", what);
+    std::fflush(stderr);
+    std::abort();
+}
+}
+
+FakeTimers::FakeTimers(FakeClock& clockSource)
+    : clock(clockSource)
+{
+}
+
+void FakeTimers::SetHandler(std::function<void(int id)> timerHandler)
+{
+    handler = std::move(timerHandler);
+}
+
+void FakeTimers::SetTimer(int id, int intervalMs)
+{
+    Entry& entry = entries[id];
+    entry.intervalMs = intervalMs < 1 ? 1 : intervalMs;
+    entry.secondAligned = false;
+    entry.dueMs = clock.nowMs + entry.intervalMs;
+    entry.order = nextOrder++;
+}
+
+void FakeTimers::SetSecondTimer(int id)
+{
+    Entry& entry = entries[id];
+    entry.intervalMs = 1000;
+    entry.secondAligned = true;
+    entry.dueMs = (clock.nowMs / 1000 + 1) * 1000 + 2;
+    entry.order = nextOrder++;
+}
+
+void FakeTimers::KillTimer(int id)
+{
+    entries.erase(id);
+}
+
+bool FakeTimers::IsArmed(int id) const
+{
+    return entries.count(id) != 0;
+}
+
+int FakeTimers::IntervalOf(int id) const
+{
+    const auto it = entries.find(id);
+    return it == entries.end() ? -1 : it->second.intervalMs;
+}
+
+std::int64_t FakeTimers::DueAt(int id) const
+{
+    const auto it = entries.find(id);
+    return it == entries.end() ? -1 : it->second.dueMs;
+}
+
+void FakeTimers::Delay(int id, std::int64_t ms)
+{
+    const auto it = entries.find(id);
+    if (it != entries.end())
+        it->second.dueMs += ms;
+}
+
+void FakeTimers::ShiftAll(std::int64_t ms)
+{
+    for (auto& [id, entry] : entries)
+        entry.dueMs += ms;
+}
+
+void FakeTimers::Advance(std::int64_t ms)
+{
+    AdvanceTo(clock.nowMs + ms);
+}
+
+void FakeTimers::AdvanceTo(std::int64_t targetMs)
+{
+    for (;;) {
+        auto next = entries.end();
+        for (auto it = entries.begin(); it != entries.end(); ++it) {
+            if (it->second.dueMs > targetMs)
+                continue;
+            if (next == entries.end() || it->second.dueMs < next->second.dueMs
+                || (it->second.dueMs == next->second.dueMs && it->second.order < next->second.order))
+                next = it;
+        }
+        if (next == entries.end())
+            break;
+        const int id = next->first;
+        if (next->second.dueMs > clock.nowMs)
+            clock.nowMs = next->second.dueMs;
+        // Re-arm before the handler runs, as the production timers do.
+        if (next->second.secondAligned)
+            next->second.dueMs = (clock.nowMs / 1000 + 1) * 1000 + 2;
+        else
+            next->second.dueMs = clock.nowMs + next->second.intervalMs;
+        next->second.order = nextOrder++;
+        fired.emplace_back(clock.nowMs, id);
+        if (handler)
+            handler(id);
+    }
+    if (targetMs > clock.nowMs)
+        clock.nowMs = targetMs;
+}
+
+int FakeModalRunner::RunModal(QDialog& dialog)
+{
+    dialogTitles.push_back(dialog.windowTitle());
+    if (dialogAnswers.empty())
+        FailLoudly(qPrintable(QStringLiteral("modal dialog \"%1\" opened with no scripted answer").arg(dialog.windowTitle())));
+    DialogAnswer answer = std::move(dialogAnswers.front());
+    dialogAnswers.pop_front();
+    ++depth;
+    maxDepth = std::max(maxDepth, depth);
+    dialog.show();
+    const int result = answer(dialog);
+    dialog.hide();
+    --depth;
+    dialog.setResult(result);
+    return result;
+}
+
+QAction* FakeModalRunner::RunPopupMenu(QMenu& menu, const QPoint& screenPos)
+{
+    QStringList items;
+    for (QAction* action : menu.actions())
+        items.push_back(action->isSeparator() ? QStringLiteral("-") : action->text());
+    menuItems.push_back(items);
+    menuPositions.push_back(screenPos);
+    if (menuAnswers.empty())
+        FailLoudly("popup menu opened with no scripted answer");
+    MenuAnswer answer = std::move(menuAnswers.front());
+    menuAnswers.pop_front();
+    return answer(menu);
+}
+
+std::optional<QString> FakeFileDialogs::Run(const FileDialogRequest& request)
+{
+    requests.push_back(request);
+    if (answers.empty())
+        FailLoudly(qPrintable(QStringLiteral("file dialog \"%1\" opened with no scripted answer").arg(request.initialName)));
+    auto answer = std::move(answers.front());
+    answers.pop_front();
+    return answer;
+}
+
+FakeMediaPlayer::FakeMediaPlayer(const FakeClock& clockSource, PlayerRole playerRole, std::int64_t length)
+    : role(playerRole)
+    , clock(clockSource)
+    , lengthMs(length)
+{
+}
+
+bool FakeMediaPlayer::Open(const QString& path)
+{
+    calls.push_back(QStringLiteral("open ") + path);
+    playing = false;
+    positionAtStart = 0;
+    if (brokenPaths.contains(path)) {
+        openPath.clear();
+        return false;
+    }
+    openPath = path;
+    return true;
+}
+
+void FakeMediaPlayer::Play()
+{
+    calls.push_back(QStringLiteral("play"));
+    if (!HasMedia())
+        return;
+    if (!playing) {
+        if (Position() >= lengthMs)
+            positionAtStart = lengthMs;
+        startedAt = clock.NowMs();
+        playing = true;
+    }
+}
+
+void FakeMediaPlayer::SeekToStart()
+{
+    calls.push_back(QStringLiteral("seek start"));
+    playing = false;
+    positionAtStart = 0;
+}
+
+void FakeMediaPlayer::Stop()
+{
+    calls.push_back(QStringLiteral("stop"));
+    positionAtStart = Position();
+    playing = false;
+}
+
+void FakeMediaPlayer::Pause()
+{
+    calls.push_back(QStringLiteral("pause"));
+    positionAtStart = Position();
+    playing = false;
+}
+
+void FakeMediaPlayer::Resume()
+{
+    calls.push_back(QStringLiteral("resume"));
+    if (!HasMedia() || playing)
+        return;
+    startedAt = clock.NowMs();
+    playing = true;
+}
+
+std::int64_t FakeMediaPlayer::EndPosition() const
+{
+    return HasMedia() ? lengthMs : 0;
+}
+
+std::int64_t FakeMediaPlayer::Position() const
+{
+    if (!HasMedia())
+        return 0;
+    if (!playing)
+        return positionAtStart;
+    return std::min(lengthMs, positionAtStart + (clock.NowMs() - startedAt));
+}
+
+std::unique_ptr<IMediaPlayer> FakeMediaPlayerFactory::Create(PlayerRole role)
+{
+    auto player = std::make_unique<FakeMediaPlayer>(clock, role, soundLengthMs);
+    player->brokenPaths = brokenPaths;
+    (role == PlayerRole::Alarm ? alarm : preview) = player.get();
+    ++created;
+    return player;
+}
+
+void FakeTrayIcon::Add(int iconId, const QIcon& iconImage, const QString& tipText)
+{
+    ++adds;
+    shown = true;
+    id = iconId;
+    icon = iconImage;
+    tip = tipText;
+}
+
+void FakeTrayIcon::Delete()
+{
+    ++deletes;
+    shown = false;
+}
+
+void FakeTrayIcon::Click(int mouseMessage, int iconId)
+{
+    if (notify)
+        notify(iconId, mouseMessage);
+}
+
+FakePlatform::FakePlatform()
+    : platform { clock, timers, modal, fileDialogs, messages, players, tray, app }
+{
+    SetLocalTime(2024, 7, 3, 0, 5, 9);
+}
+
+void FakePlatform::SetLocalTime(int year, int month, int day, int hour, int minute, int second, int ms)
+{
+    std::tm local {};
+    local.tm_year = year - 1900;
+    local.tm_mon = month - 1;
+    local.tm_mday = day;
+    local.tm_hour = hour;
+    local.tm_min = minute;
+    local.tm_sec = second;
+    local.tm_isdst = -1;
+    clock.nowMs = static_cast<std::int64_t>(std::mktime(&local)) * 1000 + ms;
+}

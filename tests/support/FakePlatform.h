@@ -1,0 +1,217 @@
+#pragma once
+
+#include "platform/Platform.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <vector>
+
+// Virtual time for the tests: nothing moves until the test advances it.
+class FakeClock final : public IClock {
+public:
+    std::int64_t NowMs() const override { return nowMs; }
+    std::int64_t nowMs = 0;
+};
+
+// Timers on virtual time. Advance() fires every timer that falls due on the way, in time order;
+// a handler may itself advance time (a modal run's scripted answer does), as real nested loops do.
+class FakeTimers final : public ITimers {
+public:
+    explicit FakeTimers(FakeClock& clock);
+    void SetHandler(std::function<void(int id)> handler) override;
+    void SetTimer(int id, int intervalMs) override;
+    void SetSecondTimer(int id) override;
+    void KillTimer(int id) override;
+    bool IsArmed(int id) const override;
+
+    // Moves virtual time forward by ms, firing due timers.
+    void Advance(std::int64_t ms);
+    // Moves virtual time to an absolute point (never backwards through timers).
+    void AdvanceTo(std::int64_t targetMs);
+    // The interval a timer was armed with, or -1.
+    int IntervalOf(int id) const;
+    // Delays the next expiry of a timer by ms, as a busy machine delays a tick.
+    void Delay(int id, std::int64_t ms);
+    // When a timer is next due, or -1.
+    std::int64_t DueAt(int id) const;
+    // Moves every armed timer by ms: the wall clock was set, but timers run on elapsed time.
+    void ShiftAll(std::int64_t ms);
+
+    // Every expiry, in order, for assertions.
+    std::vector<std::pair<std::int64_t, int>> fired;
+
+private:
+    struct Entry {
+        std::int64_t dueMs = 0;
+        int intervalMs = 0;
+        bool secondAligned = false;
+        std::uint64_t order = 0;
+    };
+    FakeClock& clock;
+    std::function<void(int)> handler;
+    std::map<int, Entry> entries;
+    std::uint64_t nextOrder = 0;
+};
+
+// Scripted modal runs. Each run pops the next answer; a run with none fails the test loudly.
+class FakeModalRunner final : public IModalRunner {
+public:
+    using DialogAnswer = std::function<int(QDialog&)>;
+    using MenuAnswer = std::function<QAction*(QMenu&)>;
+
+    int RunModal(QDialog& dialog) override;
+    QAction* RunPopupMenu(QMenu& menu, const QPoint& screenPos) override;
+
+    void QueueDialog(DialogAnswer answer) { dialogAnswers.push_back(std::move(answer)); }
+    void QueueMenu(MenuAnswer answer) { menuAnswers.push_back(std::move(answer)); }
+    bool AllAnswersUsed() const { return dialogAnswers.empty() && menuAnswers.empty(); }
+
+    // Titles of the dialogs run, in order, and the menus' item texts.
+    QStringList dialogTitles;
+    std::vector<QStringList> menuItems;
+    std::vector<QPoint> menuPositions;
+    int depth = 0;
+    int maxDepth = 0;
+
+private:
+    std::deque<DialogAnswer> dialogAnswers;
+    std::deque<MenuAnswer> menuAnswers;
+};
+
+class FakeFileDialogs final : public IFileDialogs {
+public:
+    std::optional<QString> Run(const FileDialogRequest& request) override;
+    // nullopt answers Cancel.
+    void Queue(std::optional<QString> answer) { answers.push_back(std::move(answer)); }
+    std::vector<FileDialogRequest> requests;
+
+private:
+    std::deque<std::optional<QString>> answers;
+};
+
+class FakeMessageBoxes final : public IMessageBoxes {
+public:
+    void ShowError(const QString& text) override { errors.push_back(text); }
+    void ShowErrorNonBlocking(const QString& text) override { nonBlockingErrors.push_back(text); }
+    QStringList errors;
+    QStringList nonBlockingErrors;
+};
+
+// A player that records its calls and plays in virtual time: its position follows the fake clock.
+class FakeMediaPlayer final : public IMediaPlayer {
+public:
+    explicit FakeMediaPlayer(const FakeClock& clock, PlayerRole role, std::int64_t lengthMs);
+    bool Open(const QString& path) override;
+    void Play() override;
+    void SeekToStart() override;
+    void Stop() override;
+    void Pause() override;
+    void Resume() override;
+    std::int64_t EndPosition() const override;
+    std::int64_t Position() const override;
+    bool HasMedia() const override { return !openPath.isEmpty(); }
+
+    bool IsPlaying() const { return playing; }
+
+    PlayerRole role;
+    QStringList calls;
+    QString openPath;
+    // Paths that fail to open.
+    QStringList brokenPaths;
+
+private:
+    const FakeClock& clock;
+    std::int64_t lengthMs;
+    std::int64_t positionAtStart = 0;
+    std::int64_t startedAt = 0;
+    bool playing = false;
+};
+
+class FakeMediaPlayerFactory final : public IMediaPlayerFactory {
+public:
+    explicit FakeMediaPlayerFactory(const FakeClock& clockSource)
+        : clock(clockSource)
+    {
+    }
+    std::unique_ptr<IMediaPlayer> Create(PlayerRole role) override;
+    // The players created so far (owned by the window).
+    FakeMediaPlayer* alarm = nullptr;
+    FakeMediaPlayer* preview = nullptr;
+    std::int64_t soundLengthMs = 2500;
+    QStringList brokenPaths;
+    int created = 0;
+
+private:
+    const FakeClock& clock;
+};
+
+class FakeTrayIcon final : public ITrayIcon {
+public:
+    bool IsAvailable() const override { return available; }
+    void Add(int iconId, const QIcon& icon, const QString& tip) override;
+    void Delete() override;
+    bool IsShown() const override { return shown; }
+    void SetNotifyHandler(std::function<void(int iconId, int mouseMessage)> handler) override { notify = std::move(handler); }
+
+    // Delivers a mouse message as the desktop would.
+    void Click(int mouseMessage, int iconId = 50);
+
+    bool available = true;
+    bool shown = false;
+    int id = 0;
+    QString tip;
+    QIcon icon;
+    int adds = 0;
+    int deletes = 0;
+
+private:
+    std::function<void(int, int)> notify;
+};
+
+class FakeApplication final : public IApplication {
+public:
+    void PostQuit(int exitCode) override
+    {
+        quitRequested = true;
+        quitCode = exitCode;
+    }
+    QPoint CursorPos() const override { return cursor; }
+    bool quitRequested = false;
+    int quitCode = -1;
+    QPoint cursor { 100, 100 };
+};
+
+// One of each fake, wired into a Platform. Time starts at a fixed local moment chosen by the test.
+class FakePlatform {
+public:
+    FakePlatform();
+    Platform& Get() { return platform; }
+
+    // Sets virtual time to a local date and time (through the C library, so TZ applies).
+    void SetLocalTime(int year, int month, int day, int hour, int minute, int second, int ms = 0);
+    void Advance(std::int64_t ms) { timers.Advance(ms); }
+    // The wall clock is set by hand (or jumps after a sleep): timers keep their elapsed spacing.
+    void JumpWallClock(std::int64_t ms)
+    {
+        clock.nowMs += ms;
+        timers.ShiftAll(ms);
+    }
+
+    FakeClock clock;
+    FakeTimers timers { clock };
+    FakeModalRunner modal;
+    FakeFileDialogs fileDialogs;
+    FakeMessageBoxes messages;
+    FakeMediaPlayerFactory players { clock };
+    FakeTrayIcon tray;
+    FakeApplication app;
+
+private:
+    Platform platform;
+};
