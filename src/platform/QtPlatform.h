@@ -2,10 +2,9 @@
 
 #include "platform/Platform.h"
 #include "platform/QtTimers.h"
+#include "platform/QtTrayIcon.h"
 
 #include <memory>
-
-class QSystemTrayIcon;
 
 class QtModalRunner final : public IModalRunner {
 public:
@@ -24,21 +23,6 @@ public:
     void ShowErrorNonBlocking(const QString& text) override;
 };
 
-class QtTrayIcon final : public ITrayIcon {
-public:
-    QtTrayIcon();
-    ~QtTrayIcon() override;
-    bool IsAvailable() const override;
-    void Add(int iconId, const QIcon& icon, const QString& tip) override;
-    void Delete() override;
-    bool IsShown() const override;
-    void SetNotifyHandler(std::function<void(int iconId, int mouseMessage)> handler) override;
-
-private:
-    std::unique_ptr<QSystemTrayIcon> icon;
-    int shownId = 0;
-    std::function<void(int, int)> notify;
-};
 
 class QtApplication final : public IApplication {
 public:
