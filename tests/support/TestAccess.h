@@ -1,0 +1,44 @@
+#pragma once
+
+#include "ui/AlarmDlg.h"
+
+// Tests look at the window's state through this friend; they change it only through its controls,
+// its commands and the fake platform.
+class CAlarmDlgTestAccess {
+public:
+    static const AlarmEventArray& events(const CAlarmDlg& d) { return d.events; }
+    static std::int32_t selectedIndex(const CAlarmDlg& d) { return d.selectedIndex; }
+    static std::int32_t frequency(const CAlarmDlg& d) { return d.frequency; }
+    static const QByteArray& ringingMessage(const CAlarmDlg& d) { return d.ringingMessage; }
+    static const QByteArray& formSoundFile(const CAlarmDlg& d) { return d.formSoundFile; }
+    static const QByteArray& ringingSoundFile(const CAlarmDlg& d) { return d.ringingSoundFile; }
+    static const QString& alarmFilePath(const CAlarmDlg& d) { return d.alarmFilePath; }
+    static const QByteArray& logText(const CAlarmDlg& d) { return d.logText; }
+    static const QString& logFilePath(const CAlarmDlg& d) { return d.logFilePath; }
+    static const AlarmEvent& ringingEvent(const CAlarmDlg& d) { return d.ringingEvent; }
+    static bool lastExtraFlag(const CAlarmDlg& d) { return d.lastExtraFlag; }
+    static bool snoozed(const CAlarmDlg& d) { return d.snoozed; }
+    static bool ringing(const CAlarmDlg& d) { return d.ringing; }
+    static bool previewStopped(const CAlarmDlg& d) { return d.previewStopped; }
+    static bool previewReload(const CAlarmDlg& d) { return d.previewReload; }
+    static bool previewPaused(const CAlarmDlg& d) { return d.previewPaused; }
+    static const TrayIconData& trayIconData(const CAlarmDlg& d) { return d.trayIconData; }
+    static bool hasAlarmPlayer(const CAlarmDlg& d) { return d.alarmPlayer != nullptr; }
+    static bool hasPreviewPlayer(const CAlarmDlg& d) { return d.previewPlayer != nullptr; }
+
+    // Handlers that no widget of the window reaches directly.
+    static void onTimer(CAlarmDlg& d, int id) { d.OnTimer(id); }
+    static void onListClick(CAlarmDlg& d, int row) { d.OnListClick(row); }
+    static void onListItemActivate(CAlarmDlg& d) { d.OnListItemActivate(); }
+    static void onListRClick(CAlarmDlg& d, int row) { d.OnListRClick(row); }
+    static void onSysCommand(CAlarmDlg& d, int id) { d.OnSysCommand(id); }
+    static void onTrayNotify(CAlarmDlg& d, int wParam, int lParam) { d.OnTrayNotify(wParam, lParam); }
+
+    // Fixtures: put alarms in place without going through the form (for engine and storage tests).
+    static void setEvents(CAlarmDlg& d, const AlarmEventArray& alarms)
+    {
+        d.events = alarms;
+        d.RefreshList();
+        d.UpdateFormState();
+    }
+};
