@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/FileAccess.h"
 #include "platform/FileDialogs.h"
 #include "platform/MediaPlayer.h"
 #include "platform/MessageBoxes.h"
@@ -15,6 +16,7 @@ struct Platform {
     ITimers& timers;
     IModalRunner& modal;
     IFileDialogs& fileDialogs;
+    IFileAccess& files;
     IMessageBoxes& messages;
     IMediaPlayerFactory& players;
     ITrayIcon& tray;

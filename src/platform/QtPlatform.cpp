@@ -66,7 +66,7 @@ QPoint QtApplication::CursorPos() const
 
 QtPlatform::QtPlatform()
     : players(std::make_unique<AudioPlayerFactory>(messages))
-    , platform { clock, timers, modal, fileDialogs, messages, *players, tray, app }
+    , platform { clock, timers, modal, fileDialogs, files, messages, *players, tray, app }
 {
 }
 

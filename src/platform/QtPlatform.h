@@ -42,6 +42,7 @@ private:
     QtTimers timers { clock };
     QtModalRunner modal;
     QtFileDialogs fileDialogs;
+    PosixFileAccess files;
     QtMessageBoxes messages;
     std::unique_ptr<IMediaPlayerFactory> players;
     QtTrayIcon tray;

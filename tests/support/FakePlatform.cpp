@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QMenu>
 #include <QTest>
+#include <utility>
 #include <ctime>
 #include <cstdlib>
 #include <cstdio>
@@ -157,6 +158,22 @@ std::optional<QString> FakeFileDialogs::Run(const FileDialogRequest& request)
     return answer;
 }
 
+int FakeFileAccess::ReadAll(const QString& path, QByteArray& bytes)
+{
+    ++reads;
+    if (const int error = std::exchange(failNextRead, 0))
+        return error;
+    return real.ReadAll(path, bytes);
+}
+
+int FakeFileAccess::ReplaceWith(const QString& path, const QByteArray& bytes)
+{
+    ++writes;
+    if (const int error = std::exchange(failNextWrite, 0))
+        return error;
+    return real.ReplaceWith(path, bytes);
+}
+
 FakeMediaPlayer::FakeMediaPlayer(const FakeClock& clockSource, PlayerRole playerRole, std::int64_t length)
     : role(playerRole)
     , clock(clockSource)
@@ -265,7 +282,7 @@ void FakeTrayIcon::Click(int mouseMessage, int iconId)
 }
 
 FakePlatform::FakePlatform()
-    : platform { clock, timers, modal, fileDialogs, messages, players, tray, app }
+    : platform { clock, timers, modal, fileDialogs, files, messages, players, tray, app }
 {
     SetLocalTime(2024, 7, 3, 0, 5, 9);
 }

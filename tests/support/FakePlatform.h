@@ -95,6 +95,21 @@ private:
     std::deque<std::optional<QString>> answers;
 };
 
+// Real files, with failures injected on demand for the causes a test machine cannot produce.
+class FakeFileAccess final : public IFileAccess {
+public:
+    int ReadAll(const QString& path, QByteArray& bytes) override;
+    int ReplaceWith(const QString& path, const QByteArray& bytes) override;
+    // errno to fail the next read or write with (0: do the real thing).
+    int failNextRead = 0;
+    int failNextWrite = 0;
+    int reads = 0;
+    int writes = 0;
+
+private:
+    PosixFileAccess real;
+};
+
 class FakeMessageBoxes final : public IMessageBoxes {
 public:
     void ShowError(const QString& text) override { errors.push_back(text); }
@@ -207,6 +222,7 @@ public:
     FakeTimers timers { clock };
     FakeModalRunner modal;
     FakeFileDialogs fileDialogs;
+    FakeFileAccess files;
     FakeMessageBoxes messages;
     FakeMediaPlayerFactory players { clock };
     FakeTrayIcon tray;

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QByteArray>
+
+// Appends one entry "<date> at <time> : <message>" to the log, one empty line after the entry
+// before it. An empty message adds nothing.
+void AppendLogEntry(QByteArray& log, const QByteArray& dateText, const QByteArray& timeText, const QByteArray& message);
+
+// The bytes of a log file: every line feed stored as CR LF, a lone carriage return unchanged,
+// nothing added after the last entry.
+QByteArray LogFileBytes(const QByteArray& log);

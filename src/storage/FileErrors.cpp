@@ -1,0 +1,43 @@
+#include "storage/FileErrors.h"
+
+#include <cerrno>
+
+QString FileErrorMessage(int error, const QString& path)
+{
+    const char* text = nullptr;
+    switch (error) {
+    case ENOENT:
+        text = "%1 was not found.";
+        break;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+    case EINVAL:
+        text = "%1 contains an invalid path.";
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+        text = "Access to %1 was denied.";
+        break;
+    case EBUSY:
+    case ETXTBSY:
+    case EAGAIN:
+        text = "A sharing violation occurred while accessing %1.";
+        break;
+    case ENOSPC:
+    case EFBIG:
+    case EDQUOT:
+        text = "Disk full while accessing %1.";
+        break;
+    case EMFILE:
+    case ENFILE:
+        text = "%1 could not be opened because there are too many open files.";
+        break;
+    default:
+        text = "An unknown error occurred while accessing %1.";
+        break;
+    }
+    return QString::fromLatin1(text).arg(path);
+}
