@@ -1,14 +1,16 @@
 #include "model/AlarmEventArray.h"
 
+#include <algorithm>
+
 std::int32_t AlarmEventArray::Append(const AlarmEvent& event)
 {
-    items.push_back(event);
+    items.push_back({ event, nextId++ });
     return Count() - 1;
 }
 
 void AlarmEventArray::SetAt(std::int32_t index, const AlarmEvent& event)
 {
-    items.at(static_cast<std::size_t>(index)) = event;
+    items.at(static_cast<std::size_t>(index)).event = event;
 }
 
 void AlarmEventArray::RemoveAt(std::int32_t index)
@@ -19,4 +21,18 @@ void AlarmEventArray::RemoveAt(std::int32_t index)
 void AlarmEventArray::RemoveAll()
 {
     items.clear();
+}
+
+std::int32_t AlarmEventArray::FirstIndexAfterId(Id id) const
+{
+    const auto it = std::upper_bound(items.begin(), items.end(), id, [](Id value, const Slot& slot) { return value < slot.id; });
+    return static_cast<std::int32_t>(it - items.begin());
+}
+
+std::int32_t AlarmEventArray::IndexOfId(Id id) const
+{
+    const auto it = std::lower_bound(items.begin(), items.end(), id, [](const Slot& slot, Id value) { return slot.id < value; });
+    if (it == items.end() || it->id != id)
+        return -1;
+    return static_cast<std::int32_t>(it - items.begin());
 }

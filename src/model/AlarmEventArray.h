@@ -6,19 +6,37 @@
 #include <vector>
 
 // The ordered list of all alarms. Elements are stored and handed out by value.
+//
+// Each stored alarm also carries an identity that survives other alarms being added or removed, so
+// that a handler that waited in a modal run can find "its" alarm again. Identities only grow along
+// the array: Append gives a new, larger one, SetAt keeps it, RemoveAt keeps the order of the rest.
 class AlarmEventArray {
 public:
+    using Id = std::uint64_t;
+
     std::int32_t Count() const { return static_cast<std::int32_t>(items.size()); }
-    AlarmEvent At(std::int32_t index) const { return items.at(static_cast<std::size_t>(index)); }
+    AlarmEvent At(std::int32_t index) const { return items.at(static_cast<std::size_t>(index)).event; }
     std::int32_t Append(const AlarmEvent& event);
     void SetAt(std::int32_t index, const AlarmEvent& event);
     void RemoveAt(std::int32_t index);
     void RemoveAll();
 
     // Read-only view for the list model and the due check, which must not copy every alarm per tick.
-    const AlarmEvent& Ref(std::int32_t index) const { return items[static_cast<std::size_t>(index)]; }
+    const AlarmEvent& Ref(std::int32_t index) const { return items[static_cast<std::size_t>(index)].event; }
     void Reserve(std::int32_t count) { items.reserve(static_cast<std::size_t>(count)); }
 
+    Id IdAt(std::int32_t index) const { return items[static_cast<std::size_t>(index)].id; }
+    // The index of the alarm with this identity, or -1 when it is gone.
+    std::int32_t IndexOfId(Id id) const;
+    // The index of the first alarm stored after the one with this identity (whether or not that one
+    // is still there); Count() when there is none.
+    std::int32_t FirstIndexAfterId(Id id) const;
+
 private:
-    std::vector<AlarmEvent> items;
+    struct Slot {
+        AlarmEvent event;
+        Id id;
+    };
+    std::vector<Slot> items;
+    Id nextId = 1;
 };

@@ -203,8 +203,6 @@ private:
     QMenuBar* menuBar = nullptr;
     std::map<int, QWidget*> controls;
     std::map<int, QAction*> menuCommands;
-    // The alarm that is firing, so that the due walk can find it again after a prompt (engine).
-    std::uint64_t nextAlarmSerial = 1;
 
     friend class CAlarmDlgTestAccess;
 };
