@@ -1,6 +1,28 @@
 #include "platform/QtTrayIcon.h"
 
 #include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace {
+constexpr int kAvailabilityPollMs = 2000;
+
+// The window message a tray activation stands for, or 0 for one the program does not hear.
+int MouseMessageFor(QSystemTrayIcon::ActivationReason reason)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        return kTrayLeftButtonUp;
+    case QSystemTrayIcon::Context:
+        return kTrayRightButtonUp;
+    case QSystemTrayIcon::DoubleClick:
+        return kTrayLeftButtonDoubleClick;
+    case QSystemTrayIcon::MiddleClick:
+        return kTrayMiddleButtonUp;
+    default:
+        return 0;
+    }
+}
+}
 
 QtTrayIcon::QtTrayIcon() = default;
 QtTrayIcon::~QtTrayIcon() = default;
@@ -15,36 +37,24 @@ void QtTrayIcon::Add(int iconId, const QIcon& iconImage, const QString& tip)
     if (!icon) {
         icon = std::make_unique<QSystemTrayIcon>();
         QObject::connect(icon.get(), &QSystemTrayIcon::activated, icon.get(),
-                         [this](QSystemTrayIcon::ActivationReason reason) {
-                             int message = 0;
-                             switch (reason) {
-                             case QSystemTrayIcon::Trigger:
-                                 message = kTrayLeftButtonUp;
-                                 break;
-                             case QSystemTrayIcon::Context:
-                                 message = kTrayRightButtonUp;
-                                 break;
-                             case QSystemTrayIcon::DoubleClick:
-                                 message = kTrayLeftButtonDoubleClick;
-                                 break;
-                             case QSystemTrayIcon::MiddleClick:
-                                 message = kTrayMiddleButtonUp;
-                                 break;
-                             default:
-                                 return;
-                             }
-                             if (notify)
-                                 notify(shownId, message);
-                         });
+            [this](QSystemTrayIcon::ActivationReason reason) { OnActivated(reason); });
+        availabilityPoll = std::make_unique<QTimer>();
+        availabilityPoll->setInterval(kAvailabilityPollMs);
+        QObject::connect(
+            availabilityPoll.get(), &QTimer::timeout, availabilityPoll.get(), [this] { CheckAvailability(); });
     }
     shownId = iconId;
     icon->setIcon(iconImage);
     icon->setToolTip(tip);
     icon->show();
+    lastAvailable = IsAvailable();
+    availabilityPoll->start();
 }
 
 void QtTrayIcon::Delete()
 {
+    if (availabilityPoll)
+        availabilityPoll->stop();
     if (icon)
         icon->hide();
 }
@@ -57,4 +67,27 @@ bool QtTrayIcon::IsShown() const
 void QtTrayIcon::SetNotifyHandler(std::function<void(int iconId, int mouseMessage)> handler)
 {
     notify = std::move(handler);
+}
+
+void QtTrayIcon::SetAvailabilityHandler(std::function<void(bool available)> handler)
+{
+    availabilityChanged = std::move(handler);
+}
+
+void QtTrayIcon::OnActivated(int reason)
+{
+    // X11 trays report a click when the button goes down; the program hears it as the release.
+    const int message = MouseMessageFor(static_cast<QSystemTrayIcon::ActivationReason>(reason));
+    if (message != 0 && notify)
+        notify(shownId, message);
+}
+
+void QtTrayIcon::CheckAvailability()
+{
+    const bool available = IsAvailable();
+    if (available == lastAvailable)
+        return;
+    lastAvailable = available;
+    if (availabilityChanged)
+        availabilityChanged(available);
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 class QSystemTrayIcon;
+class QTimer;
 
 // The notification-area icon on Qt.
 class QtTrayIcon final : public ITrayIcon {
@@ -16,9 +17,17 @@ public:
     void Delete() override;
     bool IsShown() const override;
     void SetNotifyHandler(std::function<void(int iconId, int mouseMessage)> handler) override;
+    void SetAvailabilityHandler(std::function<void(bool available)> handler) override;
 
 private:
+    void OnActivated(int reason);
+    void CheckAvailability();
+
     std::unique_ptr<QSystemTrayIcon> icon;
+    // Qt reports no change of the tray's presence, so it is looked at while the icon is shown.
+    std::unique_ptr<QTimer> availabilityPoll;
+    bool lastAvailable = false;
     int shownId = 0;
     std::function<void(int, int)> notify;
+    std::function<void(bool)> availabilityChanged;
 };

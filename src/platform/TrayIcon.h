@@ -24,4 +24,6 @@ public:
     virtual bool IsShown() const = 0;
     // Called with (icon id, mouse message) for each activation of the icon.
     virtual void SetNotifyHandler(std::function<void(int iconId, int mouseMessage)> handler) = 0;
+    // Called when the system tray comes or goes while the icon is shown.
+    virtual void SetAvailabilityHandler(std::function<void(bool available)> handler) = 0;
 };

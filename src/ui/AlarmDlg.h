@@ -140,6 +140,7 @@ protected:
     void OnSysCommand(int nID);
     void OnTrayNotify(int wParam, int lParam);
     void OnRestore();
+    void OnTrayAvailabilityChanged(bool available);
 
 private:
     // ui/AlarmDlg.cpp: building the window from its templates.

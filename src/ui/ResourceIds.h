@@ -16,6 +16,9 @@ constexpr int IDR_LISTMENU = 154;
 // System menu item added by the window.
 constexpr int IDM_ABOUTBOX = 16;
 
+// System commands the window handles itself.
+constexpr int SC_MINIMIZE = 0xF020;
+
 // Commands.
 constexpr int ID_FILE_NEW = 132;
 constexpr int ID_FILE_OPEN = 133;

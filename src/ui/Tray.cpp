@@ -1,11 +1,128 @@
 #include "ui/AlarmDlg.h"
 
-// Placeholder: minimising to the tray.
+#include "ui/ResourceIds.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QWindowStateChangeEvent>
+
+namespace {
+struct TrayMenuItem {
+    int command; // 0: a separator
+    const char* text;
+};
+
+// Menu 144.
+const TrayMenuItem kTrayMenu[] = {
+    { ID_TRAY_RESTORE, "&Restore" },
+    { 0, nullptr },
+    { ID_TRAY_VIEWLOGS, "&View Logs" },
+    { 0, nullptr },
+    { ID_HELP_ABOUT, "A&bout" },
+    { 0, nullptr },
+    { ID_FILE_EXIT, "&Exit" },
+};
+
+void FillTrayMenu(QMenu& menu)
+{
+    for (const TrayMenuItem& item : kTrayMenu) {
+        if (item.command == 0) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(QString::fromUtf8(item.text));
+        action->setData(item.command);
+        if (item.command == ID_TRAY_RESTORE)
+            menu.setDefaultAction(action);
+    }
+}
+}
+
 void CAlarmDlg::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange)
+        return;
+    // The desktop has minimised the window; the program's own minimise follows. A late report
+    // about a window already hidden changes nothing.
+    const auto* change = static_cast<const QWindowStateChangeEvent*>(event);
+    if (isVisible() && isMinimized() && !(change->oldState() & Qt::WindowMinimized))
+        OnSysCommand(SC_MINIMIZE);
 }
 
-void CAlarmDlg::OnSysCommand(int) { }
-void CAlarmDlg::OnTrayNotify(int, int) { }
-void CAlarmDlg::OnRestore() { }
+void CAlarmDlg::OnSysCommand(int nID)
+{
+    if (nID == SC_MINIMIZE) {
+        // With no tray to bring the window back from, it is minimised as any window is.
+        if (!platform.tray.IsAvailable()) {
+            if (!isMinimized())
+                showMinimized();
+            return;
+        }
+        platform.tray.SetAvailabilityHandler([window = QPointer<CAlarmDlg>(this)](bool available) {
+            if (window)
+                window->OnTrayAvailabilityChanged(available);
+        });
+        platform.tray.Add(trayIconData.uID, trayIconData.hIcon, trayIconData.szTip);
+        hide();
+        return;
+    }
+    // The system menu's About item; desktops here give the window no system menu to carry it.
+    if ((nID & 0xFFF0) == IDM_ABOUTBOX) {
+        OnAbout();
+        return;
+    }
+    // The window manager carries out every other system command itself.
+}
+
+void CAlarmDlg::OnTrayNotify(int wParam, int lParam)
+{
+    if (wParam != trayIconData.uID)
+        return;
+    switch (lParam & 0xFFFF) {
+    case kTrayLeftButtonUp:
+        OnRestore();
+        break;
+    case kTrayRightButtonUp: {
+        const QPoint cursor = platform.app.CursorPos();
+        int command = 0;
+        {
+            QMenu menu(this);
+            menu.setObjectName(QStringLiteral("IDR_TRAYMENU"));
+            FillTrayMenu(menu);
+            OnInitMenuPopup(&menu);
+            // The menu takes the pointer and keys itself; activating the hidden window would only
+            // ask the window manager to show it.
+            if (const QAction* chosen = platform.modal.RunPopupMenu(menu, cursor))
+                command = chosen->data().toInt();
+        }
+        // As a posted menu command, it runs once the menu is gone.
+        if (command != 0)
+            OnCommand(command, CommandSource::Menu);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CAlarmDlg::OnRestore()
+{
+    // Hidden from the minimised state, the window would otherwise come back minimised.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    platform.tray.Delete();
+}
+
+void CAlarmDlg::OnTrayAvailabilityChanged(bool available)
+{
+    // The icon went with the tray: the window goes back on the taskbar, still minimised.
+    if (available || isVisible())
+        return;
+    platform.tray.Delete();
+    showMinimized();
+}

@@ -281,6 +281,15 @@ void FakeTrayIcon::Click(int mouseMessage, int iconId)
         notify(iconId, mouseMessage);
 }
 
+void FakeTrayIcon::SetAvailable(bool nowAvailable)
+{
+    if (available == nowAvailable)
+        return;
+    available = nowAvailable;
+    if (shown && availabilityChanged)
+        availabilityChanged(available);
+}
+
 FakePlatform::FakePlatform()
     : platform { clock, timers, modal, fileDialogs, files, messages, players, tray, app }
 {

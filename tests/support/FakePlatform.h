@@ -173,9 +173,15 @@ public:
     void Delete() override;
     bool IsShown() const override { return shown; }
     void SetNotifyHandler(std::function<void(int iconId, int mouseMessage)> handler) override { notify = std::move(handler); }
+    void SetAvailabilityHandler(std::function<void(bool available)> handler) override
+    {
+        availabilityChanged = std::move(handler);
+    }
 
     // Delivers a mouse message as the desktop would.
     void Click(int mouseMessage, int iconId = 50);
+    // The desktop's tray comes or goes; the window hears of it while the icon is shown.
+    void SetAvailable(bool nowAvailable);
 
     bool available = true;
     bool shown = false;
@@ -187,6 +193,7 @@ public:
 
 private:
     std::function<void(int, int)> notify;
+    std::function<void(bool)> availabilityChanged;
 };
 
 class FakeApplication final : public IApplication {

@@ -1,0 +1,311 @@
+#include "support/FakePlatform.h"
+#include "support/TestAccess.h"
+#include "ui/AlarmDlg.h"
+#include "ui/ResourceIds.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+using Access = CAlarmDlgTestAccess;
+
+// The window as start-up leaves it: shown on the desktop.
+struct ShownWindow {
+    FakePlatform fake;
+    CAlarmDlg dlg { fake.Get() };
+    ShownWindow()
+    {
+        dlg.show();
+        QCoreApplication::processEvents();
+    }
+    // As the window manager reports a click on the minimise box.
+    void Minimise()
+    {
+        dlg.setWindowState(dlg.windowState() | Qt::WindowMinimized);
+        // The platform's own report of the new state follows.
+        QCoreApplication::processEvents();
+    }
+};
+
+QAction* ActionWithText(QMenu& menu, const QString& text)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+}
+
+class TstTray : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+
+    void minimiseHidesBehindOneIcon();
+    void leftReleaseRestores_data();
+    void leftReleaseRestores();
+    void otherNotificationsAreIgnored_data();
+    void otherNotificationsAreIgnored();
+    void rightReleaseOpensTrayMenu();
+    void trayMenuCommands_data();
+    void trayMenuCommands();
+    void trayMenuCommandStatesAreApplied();
+    void hiddenAgainAfterRestore();
+    void withoutTrayMinimiseMinimises();
+    void trayGoneWhileHiddenGivesWindowBack();
+    void systemMenuAboutItem_data();
+    void systemMenuAboutItem();
+    void otherSystemCommandsLeaveWindow();
+};
+
+void TstTray::cleanup()
+{
+    QVERIFY2(QApplication::topLevelWidgets().isEmpty(), "a window or menu outlived its test");
+}
+
+void TstTray::minimiseHidesBehindOneIcon()
+{
+    ShownWindow w;
+    w.Minimise();
+
+    QVERIFY(!w.dlg.isVisible());
+    QVERIFY(w.fake.tray.shown);
+    QCOMPARE(w.fake.tray.adds, 1);
+    QCOMPARE(w.fake.tray.id, kTrayIconId);
+    QCOMPARE(w.fake.tray.tip, QStringLiteral("Belvane"));
+    QCOMPARE(w.fake.tray.icon.cacheKey(), w.dlg.windowIcon().cacheKey());
+    QVERIFY(!w.fake.tray.icon.isNull());
+}
+
+void TstTray::leftReleaseRestores_data()
+{
+    QTest::addColumn<int>("lParam");
+    QTest::newRow("left release") << 0x202;
+    QTest::newRow("left release, high word set") << 0x00070202;
+}
+
+void TstTray::leftReleaseRestores()
+{
+    QFETCH(int, lParam);
+    ShownWindow w;
+    w.Minimise();
+
+    w.fake.tray.Click(lParam);
+    QCoreApplication::processEvents();
+
+    QVERIFY(w.dlg.isVisible());
+    QVERIFY(!w.dlg.isMinimized());
+    QVERIFY(!w.fake.tray.shown);
+    QCOMPARE(w.fake.tray.deletes, 1);
+}
+
+void TstTray::otherNotificationsAreIgnored_data()
+{
+    QTest::addColumn<int>("iconId");
+    QTest::addColumn<int>("lParam");
+    QTest::newRow("left press") << 50 << 0x201;
+    QTest::newRow("left double click") << 50 << 0x203;
+    QTest::newRow("right press") << 50 << 0x204;
+    QTest::newRow("middle release") << 50 << 0x208;
+    QTest::newRow("mouse move") << 50 << 0x200;
+    QTest::newRow("left release, other icon") << 51 << 0x202;
+    QTest::newRow("right release, other icon") << 0 << 0x205;
+}
+
+void TstTray::otherNotificationsAreIgnored()
+{
+    QFETCH(int, iconId);
+    QFETCH(int, lParam);
+    ShownWindow w;
+    w.Minimise();
+
+    // A menu opened here would fail loudly: none is scripted.
+    w.fake.tray.Click(lParam, iconId);
+
+    QVERIFY(!w.dlg.isVisible());
+    QVERIFY(w.fake.tray.shown);
+    QVERIFY(w.fake.modal.menuItems.empty());
+}
+
+void TstTray::rightReleaseOpensTrayMenu()
+{
+    ShownWindow w;
+    w.Minimise();
+    w.fake.app.cursor = QPoint(612, 745);
+    QString defaultItem;
+    bool windowShownUnderMenu = true;
+    w.fake.modal.QueueMenu([&](QMenu& menu) -> QAction* {
+        defaultItem = menu.defaultAction() ? menu.defaultAction()->text() : QString();
+        windowShownUnderMenu = w.dlg.isVisible();
+        return nullptr; // dismissed
+    });
+
+    w.fake.tray.Click(0x205);
+
+    QCOMPARE(w.fake.modal.menuItems.size(), std::size_t(1));
+    const QStringList expected { "&Restore", "-", "&View Logs", "-", "A&bout", "-", "&Exit" };
+    QCOMPARE(w.fake.modal.menuItems.front(), expected);
+    QCOMPARE(w.fake.modal.menuPositions.front(), QPoint(612, 745));
+    QCOMPARE(defaultItem, QStringLiteral("&Restore"));
+    QVERIFY(!windowShownUnderMenu);
+    // Dismissing the menu changes nothing.
+    QVERIFY(!w.dlg.isVisible());
+    QVERIFY(w.fake.tray.shown);
+}
+
+void TstTray::trayMenuCommands_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("dialogTitle"); // empty: no dialog
+    QTest::addColumn<bool>("windowShown");
+    QTest::addColumn<bool>("quits");
+    QTest::newRow("Restore restores") << "&Restore" << QString() << true << false;
+    QTest::newRow("About opens the About box, window stays hidden") << "A&bout"
+                                                                    << "About Belvane" << false << false;
+    QTest::newRow("Exit ends the program") << "&Exit" << QString() << false << true;
+}
+
+void TstTray::trayMenuCommands()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, dialogTitle);
+    QFETCH(bool, windowShown);
+    QFETCH(bool, quits);
+    ShownWindow w;
+    w.Minimise();
+    w.fake.modal.QueueMenu([&](QMenu& menu) { return ActionWithText(menu, item); });
+    bool windowShownUnderDialog = false;
+    if (!dialogTitle.isEmpty()) {
+        w.fake.modal.QueueDialog([&](QDialog&) {
+            windowShownUnderDialog = w.dlg.isVisible();
+            return int(QDialog::Rejected);
+        });
+    }
+
+    w.fake.tray.Click(0x205);
+
+    QCOMPARE(w.fake.modal.dialogTitles, dialogTitle.isEmpty() ? QStringList() : QStringList { dialogTitle });
+    QVERIFY(w.fake.modal.AllAnswersUsed());
+    QVERIFY(!windowShownUnderDialog);
+    QCOMPARE(w.dlg.isVisible(), windowShown);
+    QCOMPARE(w.fake.app.quitRequested, quits);
+    if (quits)
+        QCOMPARE(w.fake.app.quitCode, 0);
+    // The icon stays exactly while the window is hidden and the program runs.
+    QCOMPARE(w.fake.tray.shown, !windowShown && !quits);
+    QCOMPARE(w.fake.tray.adds, 1);
+}
+
+void TstTray::trayMenuCommandStatesAreApplied()
+{
+    // The tray menu runs the same command-state pass as the menu bar before it shows.
+    ShownWindow w;
+    w.Minimise();
+    QList<bool> enabled;
+    w.fake.modal.QueueMenu([&](QMenu& menu) -> QAction* {
+        for (QAction* action : menu.actions()) {
+            if (!action->isSeparator())
+                enabled.push_back(action->isEnabled());
+        }
+        return nullptr;
+    });
+
+    w.fake.tray.Click(0x205);
+
+    QCOMPARE(enabled, (QList<bool> { true, true, true, true }));
+}
+
+void TstTray::hiddenAgainAfterRestore()
+{
+    ShownWindow w;
+    w.Minimise();
+    w.fake.tray.Click(0x202);
+    QCoreApplication::processEvents();
+    w.Minimise();
+
+    QVERIFY(!w.dlg.isVisible());
+    QVERIFY(w.fake.tray.shown);
+    QCOMPARE(w.fake.tray.adds, 2);
+    w.fake.tray.Click(0x202);
+    QVERIFY(w.dlg.isVisible());
+    QVERIFY(!w.dlg.isMinimized());
+    QVERIFY(!w.fake.tray.shown);
+}
+
+void TstTray::withoutTrayMinimiseMinimises()
+{
+    ShownWindow w;
+    w.fake.tray.available = false;
+    w.Minimise();
+
+    // Hiding would leave no way back: the window stays on the taskbar, minimised.
+    QVERIFY(w.dlg.isVisible());
+    QVERIFY(w.dlg.isMinimized());
+    QCOMPARE(w.fake.tray.adds, 0);
+
+    // A tray that appears later is used from the next minimise on.
+    w.fake.tray.available = true;
+    w.dlg.showNormal();
+    w.Minimise();
+    QVERIFY(!w.dlg.isVisible());
+    QVERIFY(w.fake.tray.shown);
+}
+
+void TstTray::trayGoneWhileHiddenGivesWindowBack()
+{
+    ShownWindow w;
+    w.Minimise();
+
+    w.fake.tray.SetAvailable(false);
+
+    QVERIFY(w.dlg.isVisible());
+    QVERIFY(w.dlg.isMinimized());
+    QVERIFY(!w.fake.tray.shown);
+    QCOMPARE(w.fake.tray.adds, 1);
+
+    // The tray's return does not move the window; the next minimise uses it.
+    w.fake.tray.SetAvailable(true);
+    QVERIFY(w.dlg.isVisible());
+    w.dlg.showNormal();
+    w.Minimise();
+    QVERIFY(!w.dlg.isVisible());
+    QVERIFY(w.fake.tray.shown);
+}
+
+void TstTray::systemMenuAboutItem_data()
+{
+    QTest::addColumn<int>("nID");
+    QTest::newRow("item 16") << IDM_ABOUTBOX;
+    QTest::newRow("item 16, low bits set") << (IDM_ABOUTBOX | 0x7);
+}
+
+void TstTray::systemMenuAboutItem()
+{
+    QFETCH(int, nID);
+    ShownWindow w;
+    w.fake.modal.QueueDialog([](QDialog&) { return int(QDialog::Accepted); });
+
+    Access::onSysCommand(w.dlg, nID);
+
+    QCOMPARE(w.fake.modal.dialogTitles, QStringList { QStringLiteral("About Belvane") });
+    QVERIFY(w.dlg.isVisible());
+}
+
+void TstTray::otherSystemCommandsLeaveWindow()
+{
+    ShownWindow w;
+    // Minimise is compared as a whole; maximise and its neighbours are the window manager's.
+    for (int nID : { SC_MINIMIZE | 0x1, 0xF030, 0xF120 })
+        Access::onSysCommand(w.dlg, nID);
+
+    QVERIFY(w.dlg.isVisible());
+    QCOMPARE(w.fake.tray.adds, 0);
+    QVERIFY(w.fake.modal.dialogTitles.isEmpty());
+}
+
+QTEST_MAIN(TstTray)
+#include "tst_tray.moc"
