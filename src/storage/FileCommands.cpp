@@ -1,5 +1,7 @@
 #include "ui/AlarmDlg.h"
 
+#include "storage/AlarmFile.h"
+#include "storage/FileErrors.h"
 #include "ui/AlarmListModel.h"
 #include "ui/ResourceIds.h"
 
@@ -7,6 +9,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+
+namespace {
+FileDialogRequest AlarmFileDialog(FileDialogRequest::Mode mode)
+{
+    return { mode, QStringLiteral("Config.txt"),
+        { QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*.*)") } };
+}
+}
 
 void CAlarmDlg::OnFileNew()
 {
@@ -50,7 +60,45 @@ void CAlarmDlg::OnFileNew()
     UpdateFormState();
 }
 
-// Placeholder: the alarm file lands with storage.
-void CAlarmDlg::OnFileOpen() { }
-void CAlarmDlg::OnFileSave() { }
-void CAlarmDlg::OnFileSaveAs() { }
+// The whole file is read before anything changes, so a failed open or a read error part-way leaves
+// the alarms, the list view and alarmFilePath as they were.
+void CAlarmDlg::OnFileOpen()
+{
+    const std::optional<QString> chosen = platform.fileDialogs.Run(AlarmFileDialog(FileDialogRequest::Mode::Open));
+    if (!chosen || chosen->isEmpty())
+        return;
+    QByteArray bytes;
+    if (const int error = platform.files.ReadAll(*chosen, bytes)) {
+        platform.messages.ShowError(FileErrorMessage(error, *chosen));
+        return;
+    }
+    const std::vector<AlarmEvent> read = ReadAlarmFile(bytes);
+    bytes = QByteArray();
+    alarmFilePath = *chosen;
+    events.RemoveAll();
+    events.Reserve(static_cast<std::int32_t>(read.size()));
+    for (const AlarmEvent& event : read)
+        events.Append(event);
+    RefreshList();
+    UpdateFormState();
+}
+
+void CAlarmDlg::OnFileSave()
+{
+    if (alarmFilePath.isEmpty()) {
+        OnFileSaveAs();
+        return;
+    }
+    // Written beside the file and renamed over it, so a failure leaves the old file whole.
+    if (const int error = platform.files.ReplaceWith(alarmFilePath, WriteAlarmFile(events)))
+        platform.messages.ShowError(FileErrorMessage(error, alarmFilePath));
+}
+
+void CAlarmDlg::OnFileSaveAs()
+{
+    const std::optional<QString> chosen = platform.fileDialogs.Run(AlarmFileDialog(FileDialogRequest::Mode::Save));
+    if (!chosen || chosen->isEmpty())
+        return;
+    alarmFilePath = *chosen;
+    OnFileSave();
+}
