@@ -11,3 +11,9 @@ struct ClockTexts {
 };
 
 ClockTexts FormatClockTexts(const std::tm& local);
+
+// One local moment as the clock shows it: its texts and its weekday (1 = Sunday ... 7 = Saturday).
+struct ClockMoment {
+    ClockTexts texts;
+    int weekday = 0;
+};

@@ -1,11 +1,34 @@
 #include "ui/AlarmDlg.h"
 
+#include "engine/AutoKillInterval.h"
 #include "engine/ClockTexts.h"
+#include "engine/DueRule.h"
+#include "ui/ResourceIds.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
-// Placeholder: the tick and the due check land with the engine.
-void CAlarmDlg::OnTimer(int) { }
+void CAlarmDlg::OnTimer(int id)
+{
+    switch (id) {
+    case kClockTimer:
+        UpdateClock();
+        CheckDueEvents();
+        if (previewPlayer)
+            ReplayIfAtEnd(*previewPlayer);
+        if (ringing && !snoozed && alarmPlayer)
+            ReplayIfAtEnd(*alarmPlayer);
+        break;
+    case kSnoozeTimer:
+        OnSnoozeEnd();
+        break;
+    case kAutoKillTimer:
+        StopAlarm();
+        break;
+    default:
+        break;
+    }
+}
 
 void CAlarmDlg::UpdateClock()
 {
@@ -14,4 +37,48 @@ void CAlarmDlg::UpdateClock()
     clockDateEdit->setText(QString::fromLatin1(texts.date));
 }
 
-void CAlarmDlg::CheckDueEvents() { }
+void CAlarmDlg::CheckDueEvents()
+{
+    // The moments are claimed before any alarm fires, so a tick that runs under a prompt opened
+    // below goes on with the seconds after them.
+    const std::vector<ClockMoment> moments = examinedSeconds.OnTick(platform.clock.NowSeconds());
+    for (const DueAlarm& due : FindDueAlarms(events, moments)) {
+        // A prompt of an earlier alarm may have changed the list: find this one by its identity.
+        const std::int32_t index = events.IndexOfId(due.id);
+        if (index < 0 || !DueAt(events.Ref(index), moments[due.moment]))
+            continue;
+        FireEvent(index);
+    }
+}
+
+void CAlarmDlg::FireEvent(std::int32_t index)
+{
+    const AlarmEvent fired = events.At(index);
+    const AlarmEventArray::Id firedId = events.IdAt(index);
+    ringingEvent = fired;
+    lastExtraFlag = fired.extraFlag;
+    StopRinging();
+    IMediaPlayer& player = AlarmPlayer();
+    player.Open(QString::fromLocal8Bit(fired.soundFile));
+    player.Play();
+    ringingSoundFile = fired.soundFile;
+    AppendLog();
+    ringingMessage = fired.message;
+    ringing = true;
+    if (fired.autoKill == 1)
+        platform.timers.SetTimer(kAutoKillTimer, AutoKillIntervalMs(fired.killMinutes));
+    if (fired.autoAlert == 1) {
+        RunAutoAlertPrompt();
+    } else {
+        snoozeButton->setEnabled(true);
+        stopAlarmButton->setEnabled(true);
+    }
+    if (fired.repeatCode == kRepeatOnce) {
+        // Remove the alarm that fired, wherever the prompt's time has moved it.
+        const std::int32_t now = events.IndexOfId(firedId);
+        if (now >= 0) {
+            selectedIndex = now;
+            OnRemove();
+        }
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/SecondsToExamine.h"
 #include "model/AlarmEvent.h"
 #include "model/AlarmEventArray.h"
 #include "platform/Platform.h"
@@ -110,12 +111,14 @@ protected:
     void OnTimer(int id);
     void UpdateClock();
     void CheckDueEvents();
+    void FireEvent(std::int32_t index);
     // engine/Ringing.cpp
     void StopRinging();
     void Snooze();
     void StopAlarm();
     void OnStopAlarm();
     void OnSnoozeEnd();
+    void RunAutoAlertPrompt();
     // engine/SoundPlayers.cpp
     IMediaPlayer& AlarmPlayer();
     IMediaPlayer& PreviewPlayer();
@@ -204,6 +207,8 @@ private:
     QMenuBar* menuBar = nullptr;
     std::map<int, QWidget*> controls;
     std::map<int, QAction*> menuCommands;
+    // engine/Tick.cpp: which moments the due check has examined.
+    SecondsToExamine examinedSeconds;
 
     friend class CAlarmDlgTestAccess;
 };

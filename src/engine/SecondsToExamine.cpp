@@ -1,0 +1,42 @@
+#include "engine/SecondsToExamine.h"
+
+std::int64_t WallSecondsOf(std::time_t second)
+{
+    std::tm local {};
+    localtime_r(&second, &local);
+    return static_cast<std::int64_t>(second) + local.tm_gmtoff;
+}
+
+ClockMoment MomentAtWallSeconds(std::int64_t wallSeconds)
+{
+    const auto asUtc = static_cast<std::time_t>(wallSeconds);
+    std::tm wall {};
+    gmtime_r(&asUtc, &wall);
+    return { FormatClockTexts(wall), wall.tm_wday + 1 };
+}
+
+std::vector<ClockMoment> SecondsToExamine::OnTick(std::time_t now)
+{
+    std::vector<ClockMoment> moments;
+    if (!started || now < lastSecond || now - lastSecond - 1 > kMaxLateSeconds) {
+        // First tick, clock set back by hand, or a gap too long to play back: start from this moment.
+        started = true;
+        lastSecond = now;
+        lastWall = WallSecondsOf(now);
+        moments.push_back(MomentAtWallSeconds(lastWall));
+        return moments;
+    }
+    for (std::time_t second = lastSecond + 1; second <= now; ++second) {
+        const std::int64_t wall = WallSecondsOf(second);
+        if (wall <= lastWall)
+            continue; // the hour the clock repeats: these moments were examined the first time round
+        if (wall - lastWall - 1 <= kMaxZoneShiftSeconds) {
+            for (std::int64_t skipped = lastWall + 1; skipped < wall; ++skipped)
+                moments.push_back(MomentAtWallSeconds(skipped));
+        }
+        moments.push_back(MomentAtWallSeconds(wall));
+        lastWall = wall;
+    }
+    lastSecond = now;
+    return moments;
+}
