@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +16,7 @@ int Classify(int error, const QByteArray& path)
     if (error != ENOENT)
         return error;
     const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
-    struct stat info {};
+    struct stat info { };
     if (::stat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return ENOTDIR;
     return ENOENT;
@@ -52,7 +53,7 @@ int PosixFileAccess::ReadAll(const QString& path, QByteArray& bytes)
     const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         return Classify(errno, name);
-    struct stat info {};
+    struct stat info { };
     if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
         ::close(fd);
         return EACCES;
@@ -84,8 +85,17 @@ int PosixFileAccess::ReplaceWith(const QString& path, const QByteArray& bytes)
     // A write past the file-size limit must fail with EFBIG, not end the program.
     static const bool sizeSignalIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
     (void)sizeSignalIgnored;
-    const QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
-    struct stat existing {};
+    QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    // Through a symbolic link the file it points to is replaced, as writing in place would; a dangling
+    // link is replaced by the file.
+    struct stat entry { };
+    if (::lstat(name.constData(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
+        if (char* target = ::realpath(name.constData(), nullptr)) {
+            name = target;
+            std::free(target);
+        }
+    }
+    struct stat existing { };
     const bool exists = ::stat(name.constData(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode))
         return EACCES;
@@ -98,6 +108,8 @@ int PosixFileAccess::ReplaceWith(const QString& path, const QByteArray& bytes)
     if (fd < 0)
         return Classify(errno, name);
     int error = WriteFully(fd, bytes);
+    // The new file keeps the old one's owner where we may set it (as root); failing that it is ours.
+    if (error == 0 && exists && ::fchown(fd, existing.st_uid, existing.st_gid) != 0) { }
     if (error == 0 && ::fchmod(fd, exists ? (existing.st_mode & 07777) : DefaultFileMode()) != 0)
         error = errno;
     if (error == 0 && ::fsync(fd) != 0)
@@ -111,7 +123,7 @@ int PosixFileAccess::ReplaceWith(const QString& path, const QByteArray& bytes)
         return error;
     }
     // Make the rename itself durable; a failure here no longer endangers either file.
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(name)).absolutePath());
     const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);

@@ -1,0 +1,147 @@
+#include "model/AlarmTables.h"
+#include "platform/FileAccess.h"
+#include "storage/AlarmFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// An alarm file of many alarms, so that writing it takes a while.
+QByteArray LargeAlarmFile(int count, const QByteArray& message)
+{
+    AlarmEventArray events;
+    events.Reserve(count);
+    for (int i = 0; i < count; ++i) {
+        AlarmEvent event;
+        event.dateText = "Weekdays";
+        event.timeText = "07:00:00 AM";
+        event.message = message + QByteArray::number(i);
+        event.soundFile = "/usr/share/sounds/alarm.wav";
+        event.repeatCode = 7;
+        event.weekdayCode = WeekdayCodeFor(7);
+        events.Append(event);
+    }
+    return WriteAlarmFile(events);
+}
+}
+
+class TstFileAccess : public QObject {
+    Q_OBJECT
+private slots:
+    void errorsNameTheCause();
+    void replacingKeepsModeAndFollowsLinks();
+    void killedSaveLeavesOldOrNewFileWhole_data();
+    void killedSaveLeavesOldOrNewFileWhole();
+};
+
+void TstFileAccess::errorsNameTheCause()
+{
+    QTemporaryDir dir;
+    PosixFileAccess files;
+    QByteArray bytes = "untouched";
+    QCOMPARE(files.ReadAll(dir.filePath("absent.txt"), bytes), ENOENT);
+    QCOMPARE(files.ReadAll(dir.filePath("no folder/Config.txt"), bytes), ENOTDIR);
+    QCOMPARE(files.ReadAll(dir.path(), bytes), EACCES);
+    QCOMPARE(bytes, QByteArray("untouched"));
+    QCOMPARE(files.ReplaceWith(dir.filePath("no folder/Config.txt"), "0\r\n"), ENOTDIR);
+    QCOMPARE(files.ReplaceWith(dir.path(), "0\r\n"), EACCES);
+    QVERIFY(QDir(dir.path()).isEmpty());
+}
+
+void TstFileAccess::replacingKeepsModeAndFollowsLinks()
+{
+    QTemporaryDir dir;
+    PosixFileAccess files;
+    const QString real = dir.filePath("real.txt");
+    const QString link = dir.filePath("Config.txt");
+    Write(real, "old");
+    QCOMPARE(::chmod(QFile::encodeName(real).constData(), 0640), 0);
+    QVERIFY(QFile::link(real, link));
+
+    QCOMPARE(files.ReplaceWith(link, "new"), 0);
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(Read(real), QByteArray("new"));
+    struct stat info { };
+    QCOMPARE(::stat(QFile::encodeName(real).constData(), &info), 0);
+    QCOMPARE(info.st_mode & 07777, 0640u);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 2);
+}
+
+void TstFileAccess::killedSaveLeavesOldOrNewFileWhole_data()
+{
+    QTest::addColumn<unsigned>("killAt");
+    QTest::newRow("new file created") << unsigned { IN_CREATE };
+    QTest::newRow("new file written to") << unsigned { IN_MODIFY };
+    QTest::newRow("new file closed") << unsigned { IN_CLOSE_WRITE };
+    QTest::newRow("renamed over the old") << unsigned { IN_MOVED_TO };
+}
+
+// A child saves a large list and is killed with SIGKILL the moment the folder shows the given step.
+void TstFileAccess::killedSaveLeavesOldOrNewFileWhole()
+{
+    QFETCH(unsigned, killAt);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Config.txt");
+    const QByteArray oldFile = LargeAlarmFile(100000, "old ");
+    const QByteArray newFile = LargeAlarmFile(120000, "new ");
+    Write(path, oldFile);
+
+    const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    QVERIFY(watch >= 0);
+    QVERIFY(::inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), killAt) >= 0);
+
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        PosixFileAccess files;
+        ::_exit(files.ReplaceWith(path, newFile));
+    }
+
+    bool seen = false;
+    alignas(inotify_event) char buffer[4096];
+    while (!seen) {
+        pollfd ready { watch, POLLIN, 0 };
+        if (::poll(&ready, 1, 20000) <= 0)
+            break;
+        const ssize_t got = ::read(watch, buffer, sizeof buffer);
+        for (ssize_t at = 0; at < got;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+            seen = seen || (event->mask & killAt) != 0;
+            at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(watch);
+    QVERIFY2(seen, "the save never reached that step");
+
+    const QByteArray left = Read(path);
+    QVERIFY2(left == oldFile || left == newFile,
+        qPrintable(QStringLiteral("a file of %1 bytes, neither old nor new").arg(left.size())));
+}
+
+QTEST_APPLESS_MAIN(TstFileAccess)
+#include "tst_fileaccess.moc"
