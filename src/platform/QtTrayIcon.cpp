@@ -36,8 +36,11 @@ void QtTrayIcon::Add(int iconId, const QIcon& iconImage, const QString& tip)
 {
     if (!icon) {
         icon = std::make_unique<QSystemTrayIcon>();
-        QObject::connect(icon.get(), &QSystemTrayIcon::activated, icon.get(),
-            [this](QSystemTrayIcon::ActivationReason reason) { OnActivated(reason); });
+        // Queued: the handler may remove the icon, and so delete the tray's widget whose mouse
+        // handler reports the activation.
+        QObject::connect(
+            icon.get(), &QSystemTrayIcon::activated, icon.get(),
+            [this](QSystemTrayIcon::ActivationReason reason) { OnActivated(reason); }, Qt::QueuedConnection);
         availabilityPoll = std::make_unique<QTimer>();
         availabilityPoll->setInterval(kAvailabilityPollMs);
         QObject::connect(

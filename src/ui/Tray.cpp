@@ -120,9 +120,12 @@ void CAlarmDlg::OnRestore()
 
 void CAlarmDlg::OnTrayAvailabilityChanged(bool available)
 {
-    // The icon went with the tray: the window goes back on the taskbar, still minimised.
+    // The icon went with the tray: the window goes back on the taskbar, minimised. It is shown
+    // first, as a window mapped straight into the minimised state comes up normal on X11.
     if (available || isVisible())
         return;
     platform.tray.Delete();
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
     showMinimized();
 }
