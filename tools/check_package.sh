@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Installs a built package with apt-get, checks its files, starts the installed belvane under a
+# private X server until its window maps, and removes the package again.
+#   bash tools/check_package.sh out/belvane_<version>_amd64.deb [--keep] [--screenshot FILE]
+# --keep leaves the package installed; --screenshot saves a picture of the window.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+deb= keep=0 picture=
+while [ $# -gt 0 ]; do
+    case $1 in
+    --keep) keep=1 ;;
+    --screenshot) picture=$(realpath -m "$2"); shift ;;
+    -*) echo "check_package.sh: unknown option $1" >&2; exit 2 ;;
+    *) deb=$(realpath "$1") ;;
+    esac
+    shift
+done
+[ -n "$deb" ] && [ -f "$deb" ] || { echo "usage: $0 path/to/belvane_<version>_amd64.deb [--keep] [--screenshot FILE]" >&2; exit 2; }
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+
+remove_package()
+{
+    [ "$keep" = 1 ] && return 0
+    dpkg-query -W -f='${Status}' belvane 2>/dev/null | grep -q "install ok installed" || return 0
+    $sudo apt-get remove -y -qq belvane >/dev/null || echo "check_package.sh: could not remove belvane" >&2
+}
+
+# An absolute path makes apt-get take the file rather than look for a package of that name.
+$sudo apt-get install -y -qq --no-install-recommends "$deb" >/dev/null ||
+    { echo "FAIL: check_package: apt-get could not install $deb" >&2; exit 1; }
+
+source "$root/tests/system/lib.sh" /usr/bin/belvane
+trap 'status=$?; remove_package; (exit $status); cleanup_started' EXIT
+
+for file in /usr/bin/belvane /usr/share/applications/belvane.desktop /usr/share/belvane/alarm.wav \
+    /usr/share/icons/hicolor/scalable/apps/belvane.svg /usr/share/icons/hicolor/48x48/apps/belvane.png; do
+    [ -s "$file" ] || fail "the package did not install $file"
+done
+if command -v desktop-file-validate >/dev/null; then
+    desktop-file-validate /usr/share/applications/belvane.desktop || fail "the desktop entry is not valid"
+fi
+missing=$(ldd /usr/bin/belvane | awk '/not found/ { print $1 }')
+[ -z "$missing" ] || fail "libraries not found for /usr/bin/belvane: $missing"
+
+start_display
+start_belvane
+window=$(wait_for_window Belvane 15)
+is_running "$BELVANE_PID" || fail "belvane ended after mapping its window"
+[ -z "$picture" ] || screenshot "$picture" "$window"
+note "installed $(basename "$deb"); /usr/bin/belvane mapped its window"
