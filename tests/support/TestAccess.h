@@ -41,4 +41,34 @@ public:
         d.RefreshList();
         d.UpdateFormState();
     }
+
+    // Fixture for reset tests: puts the members New resets away from their start values.
+    struct RunState {
+        std::int32_t selectedIndex = 0;
+        bool snoozed = true;
+        bool ringing = true;
+        QByteArray ringingMessage = "ringing";
+        AlarmEvent ringingEvent;
+        bool lastExtraFlag = true;
+        bool previewStopped = false;
+        bool previewReload = false;
+        bool previewPaused = true;
+        QByteArray logText = "log\r\n";
+        QString logFilePath = QStringLiteral("/tmp/Logs.txt");
+    };
+    static void setRunState(CAlarmDlg& d, const RunState& state)
+    {
+        d.selectedIndex = state.selectedIndex;
+        d.snoozed = state.snoozed;
+        d.ringing = state.ringing;
+        d.ringingMessage = state.ringingMessage;
+        d.ringingEvent = state.ringingEvent;
+        d.lastExtraFlag = state.lastExtraFlag;
+        d.previewStopped = state.previewStopped;
+        d.previewReload = state.previewReload;
+        d.previewPaused = state.previewPaused;
+        d.logText = state.logText;
+        d.logFilePath = state.logFilePath;
+    }
+    static IMediaPlayer& previewPlayer(CAlarmDlg& d) { return d.PreviewPlayer(); }
 };

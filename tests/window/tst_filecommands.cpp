@@ -1,0 +1,460 @@
+#include "model/AlarmTables.h"
+#include "storage/AlarmFile.h"
+#include "support/FakePlatform.h"
+#include "support/TestAccess.h"
+#include "ui/AlarmDlg.h"
+#include "ui/ResourceIds.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using Access = CAlarmDlgTestAccess;
+
+namespace {
+const QByteArray kExample = "1\r\nDaily\r\n07:30:00 AM\r\nWake up\r\nalarm.wav\r\n0\r\n-2\r\n1\r\n0\r\n5\r\n";
+
+AlarmEvent Alarm(const QByteArray& date, const QByteArray& time, const QByteArray& message, std::int32_t repeatCode)
+{
+    AlarmEvent event;
+    event.dateText = date;
+    event.timeText = time;
+    event.message = message;
+    event.soundFile = "alarm.wav";
+    event.repeatCode = repeatCode;
+    event.weekdayCode = WeekdayCodeFor(repeatCode);
+    event.autoAlert = 1;
+    event.killMinutes = 5;
+    return event;
+}
+
+AlarmEventArray Alarms(std::initializer_list<AlarmEvent> list)
+{
+    AlarmEventArray events;
+    for (const AlarmEvent& event : list)
+        events.Append(event);
+    return events;
+}
+
+const AlarmEventArray kWakeUp = Alarms({ Alarm("Daily", "07:30:00 AM", "Wake up", -2) });
+const AlarmEventArray kThree = Alarms({ Alarm("Mondays", "06:00:00 AM", "Gym", 0),
+    Alarm("12/24/2030", "06:00:00 PM", "Dinner", -1), Alarm("Weekends", "09:00:00 AM", "Sleep in", 8) });
+
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+int ListRows(const CAlarmDlg& dlg)
+{
+    return qobject_cast<QTableView*>(dlg.Control(IDC_ALARM_LIST))->model()->rowCount();
+}
+
+bool SameAlarms(const AlarmEventArray& a, const AlarmEventArray& b)
+{
+    if (a.Count() != b.Count())
+        return false;
+    for (int i = 0; i < a.Count(); ++i) {
+        if (!(a.At(i) == b.At(i)))
+            return false;
+    }
+    return true;
+}
+
+template <typename T> T* Get(const CAlarmDlg& dlg, int id)
+{
+    return qobject_cast<T*>(dlg.Control(id));
+}
+}
+
+class TstFileCommands : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+    void saveWithNoFileAsksAndCancelWritesNothing();
+    void saveAsWritesTheFileAndSaveThenWritesWithoutAsking();
+    void openReplacesTheListAndLeavesTheRest();
+    void openCancelledChangesNothing();
+    void realFailures_data();
+    void realFailures();
+    void injectedFailures_data();
+    void injectedFailures();
+    void failedSaveKeepsThePathForTheNextSave();
+    void diskFullForRealKeepsTheOldFile();
+    void newResetsTheWholeProgram();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TstFileCommands::cleanup()
+{
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+    for (const QFileInfo& entry :
+        QDir(dir.path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System))
+        QVERIFY(entry.isDir() ? QDir(entry.filePath()).removeRecursively() : QFile::remove(entry.filePath()));
+}
+
+void TstFileCommands::saveWithNoFileAsksAndCancelWritesNothing()
+{
+    FakePlatform fake;
+    CAlarmDlg dlg(fake.Get());
+    Access::setEvents(dlg, kWakeUp);
+    fake.fileDialogs.Queue(std::nullopt);
+
+    dlg.OnCommand(ID_FILE_SAVE, CommandSource::Menu);
+
+    QCOMPARE(fake.fileDialogs.requests.size(), 1u);
+    const FileDialogRequest& request = fake.fileDialogs.requests.front();
+    QCOMPARE(request.mode, FileDialogRequest::Mode::Save);
+    QCOMPARE(request.initialName, QStringLiteral("Config.txt"));
+    QCOMPARE(request.filters, QStringList({ "Text files (*.txt)", "All files (*.*)" }));
+    QCOMPARE(fake.files.writes, 0);
+    QVERIFY(Access::alarmFilePath(dlg).isEmpty());
+    QVERIFY(fake.messages.errors.isEmpty());
+}
+
+void TstFileCommands::saveAsWritesTheFileAndSaveThenWritesWithoutAsking()
+{
+    FakePlatform fake;
+    CAlarmDlg dlg(fake.Get());
+    const QString path = dir.filePath("Config.txt");
+    Access::setEvents(dlg, kWakeUp);
+    fake.fileDialogs.Queue(path);
+
+    dlg.OnCommand(ID_FILE_SAVEAS, CommandSource::Menu);
+    QCOMPARE(Read(path), kExample);
+    QCOMPARE(Access::alarmFilePath(dlg), path);
+    QCOMPARE(fake.fileDialogs.requests.back().mode, FileDialogRequest::Mode::Save);
+
+    Access::setEvents(dlg, AlarmEventArray());
+    dlg.OnCommand(ID_FILE_SAVE, CommandSource::Accelerator);
+    QCOMPARE(Read(path), QByteArray("0\r\n"));
+    QCOMPARE(fake.fileDialogs.requests.size(), 1u);
+
+    const QString other = dir.filePath("Other.txt");
+    Access::setEvents(dlg, kWakeUp);
+    fake.fileDialogs.Queue(other);
+    dlg.OnCommand(ID_FILE_SAVEAS, CommandSource::Menu);
+    QCOMPARE(fake.fileDialogs.requests.size(), 2u);
+    QCOMPARE(Read(other), kExample);
+    QCOMPARE(Read(path), QByteArray("0\r\n"));
+    QCOMPARE(Access::alarmFilePath(dlg), other);
+    QVERIFY(fake.messages.errors.isEmpty());
+}
+
+void TstFileCommands::openReplacesTheListAndLeavesTheRest()
+{
+    FakePlatform fake;
+    CAlarmDlg dlg(fake.Get());
+    const QString path = dir.filePath("Three.txt");
+    Write(path, QByteArray(WriteAlarmFile(kThree)).replace("\r\n", "\n"));
+    Access::setEvents(dlg, kWakeUp);
+    Access::RunState state;
+    state.selectedIndex = 0;
+    Access::setRunState(dlg, state);
+
+    for (int round = 0; round < 2; ++round) {
+        fake.fileDialogs.Queue(path);
+        dlg.OnCommand(ID_FILE_OPEN, CommandSource::Menu);
+        QVERIFY(SameAlarms(Access::events(dlg), kThree));
+        QCOMPARE(ListRows(dlg), 3);
+    }
+    const FileDialogRequest& request = fake.fileDialogs.requests.front();
+    QCOMPARE(request.mode, FileDialogRequest::Mode::Open);
+    QCOMPARE(request.initialName, QStringLiteral("Config.txt"));
+    QCOMPARE(request.filters, QStringList({ "Text files (*.txt)", "All files (*.*)" }));
+    QCOMPARE(Access::alarmFilePath(dlg), path);
+    QCOMPARE(Access::selectedIndex(dlg), 0);
+    QCOMPARE(Access::ringingMessage(dlg), state.ringingMessage);
+    QCOMPARE(Access::logText(dlg), state.logText);
+    QCOMPARE(Access::logFilePath(dlg), state.logFilePath);
+    QVERIFY(Access::ringing(dlg));
+
+    // Save now writes to the opened file without asking, with CR LF line ends.
+    dlg.OnCommand(ID_FILE_SAVE, CommandSource::Menu);
+    QCOMPARE(fake.fileDialogs.requests.size(), 2u);
+    QCOMPARE(Read(path), WriteAlarmFile(kThree));
+    QVERIFY(fake.messages.errors.isEmpty());
+}
+
+void TstFileCommands::openCancelledChangesNothing()
+{
+    FakePlatform fake;
+    CAlarmDlg dlg(fake.Get());
+    Access::setEvents(dlg, kThree);
+    fake.fileDialogs.Queue(std::nullopt);
+
+    dlg.OnCommand(ID_FILE_OPEN, CommandSource::Menu);
+
+    QCOMPARE(fake.files.reads, 0);
+    QVERIFY(SameAlarms(Access::events(dlg), kThree));
+    QCOMPARE(ListRows(dlg), 3);
+    QVERIFY(Access::alarmFilePath(dlg).isEmpty());
+}
+
+void TstFileCommands::realFailures_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("open a missing file") << ID_FILE_OPEN << "absent.txt"
+                                         << "%1 was not found.";
+    QTest::newRow("open in a missing folder") << ID_FILE_OPEN << "no folder/Config.txt"
+                                              << "%1 contains an invalid path.";
+    QTest::newRow("open a folder") << ID_FILE_OPEN << "folder"
+                                   << "Access to %1 was denied.";
+    QTest::newRow("save in a missing folder") << ID_FILE_SAVEAS << "no folder/Config.txt"
+                                              << "%1 contains an invalid path.";
+    QTest::newRow("save over a folder") << ID_FILE_SAVEAS << "folder"
+                                        << "Access to %1 was denied.";
+}
+
+// What the machine produces for real: the message names the cause and the full path; a failed Open
+// changes nothing, a failed Save keeps the alarms and the path chosen.
+void TstFileCommands::realFailures()
+{
+    QFETCH(int, command);
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QVERIFY(QDir(dir.path()).mkdir("folder"));
+    const QString before = dir.filePath("Before.txt");
+    const QString path = dir.filePath(name);
+    FakePlatform fake;
+    CAlarmDlg dlg(fake.Get());
+    Access::setEvents(dlg, kThree);
+    fake.fileDialogs.Queue(before);
+    dlg.OnCommand(ID_FILE_SAVEAS, CommandSource::Menu);
+
+    fake.fileDialogs.Queue(path);
+    dlg.OnCommand(command, CommandSource::Menu);
+
+    QCOMPARE(fake.messages.errors, QStringList { message.arg(path) });
+    QVERIFY(SameAlarms(Access::events(dlg), kThree));
+    QCOMPARE(ListRows(dlg), 3);
+    QCOMPARE(Access::alarmFilePath(dlg), command == ID_FILE_OPEN ? before : path);
+    QCOMPARE(Read(before), WriteAlarmFile(kThree));
+}
+
+void TstFileCommands::injectedFailures_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("open denied") << ID_FILE_OPEN << EACCES << "Access to %1 was denied.";
+    QTest::newRow("open while another program holds it")
+        << ID_FILE_OPEN << EBUSY << "A sharing violation occurred while accessing %1.";
+    QTest::newRow("open with too many files open")
+        << ID_FILE_OPEN << EMFILE << "%1 could not be opened because there are too many open files.";
+    QTest::newRow("read fails part-way") << ID_FILE_OPEN << EIO << "An unknown error occurred while accessing %1.";
+    QTest::newRow("save denied") << ID_FILE_SAVE << EACCES << "Access to %1 was denied.";
+    QTest::newRow("save on a read-only disk") << ID_FILE_SAVE << EROFS << "Access to %1 was denied.";
+    QTest::newRow("save while another program holds it")
+        << ID_FILE_SAVE << ETXTBSY << "A sharing violation occurred while accessing %1.";
+    QTest::newRow("save to a full disk") << ID_FILE_SAVE << ENOSPC << "Disk full while accessing %1.";
+    QTest::newRow("save over quota") << ID_FILE_SAVE << EDQUOT << "Disk full while accessing %1.";
+    QTest::newRow("save with too many files open")
+        << ID_FILE_SAVE << ENFILE << "%1 could not be opened because there are too many open files.";
+    QTest::newRow("save, a cause not listed")
+        << ID_FILE_SAVE << EXDEV << "An unknown error occurred while accessing %1.";
+}
+
+// Causes a test machine running as root cannot produce, injected at the file seam. The file on disk
+// holds three alarms; the window shows one and has that file chosen.
+void TstFileCommands::injectedFailures()
+{
+    QFETCH(int, command);
+    QFETCH(int, error);
+    QFETCH(QString, message);
+    const QString path = dir.filePath("Config.txt");
+    Write(path, WriteAlarmFile(kThree));
+    FakePlatform fake;
+    CAlarmDlg dlg(fake.Get());
+    fake.fileDialogs.Queue(path);
+    dlg.OnCommand(ID_FILE_OPEN, CommandSource::Menu);
+    Access::setEvents(dlg, kWakeUp);
+
+    if (command == ID_FILE_OPEN) {
+        fake.fileDialogs.Queue(path);
+        fake.files.failNextRead = error;
+    } else {
+        fake.files.failNextWrite = error;
+    }
+    dlg.OnCommand(command, CommandSource::Menu);
+
+    QCOMPARE(fake.messages.errors, QStringList { message.arg(path) });
+    QVERIFY(SameAlarms(Access::events(dlg), kWakeUp));
+    QCOMPARE(ListRows(dlg), 1);
+    QCOMPARE(Access::alarmFilePath(dlg), path);
+    QCOMPARE(Read(path), WriteAlarmFile(kThree));
+}
+
+void TstFileCommands::failedSaveKeepsThePathForTheNextSave()
+{
+    FakePlatform fake;
+    CAlarmDlg dlg(fake.Get());
+    const QString path = dir.filePath("Config.txt");
+    Access::setEvents(dlg, kWakeUp);
+    fake.fileDialogs.Queue(path);
+    fake.files.failNextWrite = ENOSPC;
+
+    dlg.OnCommand(ID_FILE_SAVEAS, CommandSource::Menu);
+    QCOMPARE(fake.messages.errors, QStringList { QStringLiteral("Disk full while accessing %1.").arg(path) });
+    QCOMPARE(Access::alarmFilePath(dlg), path);
+    QVERIFY(!QFile::exists(path));
+
+    dlg.OnCommand(ID_FILE_SAVE, CommandSource::Menu);
+    QCOMPARE(fake.fileDialogs.requests.size(), 1u);
+    QCOMPARE(Read(path), kExample);
+    QCOMPARE(fake.messages.errors.size(), 1);
+}
+
+// A child process saves a list larger than its file-size limit: the write fails for real.
+void TstFileCommands::diskFullForRealKeepsTheOldFile()
+{
+    FakePlatform fake;
+    CAlarmDlg dlg(fake.Get());
+    const QString path = dir.filePath("Config.txt");
+    Access::setEvents(dlg, kWakeUp);
+    fake.fileDialogs.Queue(path);
+    dlg.OnCommand(ID_FILE_SAVEAS, CommandSource::Menu);
+    AlarmEventArray many;
+    for (int i = 0; i < 2000; ++i)
+        many.Append(Alarm("Daily", "07:30:00 AM", "Alarm " + QByteArray::number(i), -2));
+    Access::setEvents(dlg, many);
+
+    int channel[2];
+    QCOMPARE(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::close(channel[0]);
+        const rlimit limit { 16384, 16384 };
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        dlg.OnCommand(ID_FILE_SAVE, CommandSource::Menu);
+        QByteArray report = fake.messages.errors.join('\n').toUtf8();
+        report += '\n' + QByteArray::number(Access::events(dlg).Count()) + '\n' + Access::alarmFilePath(dlg).toUtf8();
+        const bool sent = ::write(channel[1], report.constData(), static_cast<size_t>(report.size())) == report.size();
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(channel[1]);
+    QByteArray report;
+    char buffer[4096];
+    pollfd ready { channel[0], POLLIN, 0 };
+    while (::poll(&ready, 1, 30000) > 0) {
+        const ssize_t got = ::read(channel[0], buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        report.append(buffer, got);
+    }
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QCOMPARE(report, QStringLiteral("Disk full while accessing %1.\n2000\n%1").arg(path).toUtf8());
+    QCOMPARE(Read(path), kExample);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+void TstFileCommands::newResetsTheWholeProgram()
+{
+    FakePlatform fake;
+    CAlarmDlg dlg(fake.Get());
+    const QString path = dir.filePath("Config.txt");
+    Write(path, WriteAlarmFile(kThree));
+    fake.fileDialogs.Queue(path);
+    dlg.OnCommand(ID_FILE_OPEN, CommandSource::Menu);
+    Access::RunState state;
+    state.ringingEvent = Alarm("Weekends", "09:00:00 AM", "Sleep in", 8);
+    state.ringingEvent.autoKill = 1;
+    state.ringingEvent.killMinutes = 30;
+    state.ringingEvent.extraFlag = true;
+    Access::setRunState(dlg, state);
+    fake.timers.SetTimer(kSnoozeTimer, 60000);
+    fake.timers.SetTimer(kAutoKillTimer, 300000);
+    Access::previewPlayer(dlg);
+    Get<QRadioButton>(dlg, IDC_DAILY)->click();
+    for (int id : { IDC_SNOOZE_TIME, IDC_WEEKDAY, IDC_KILL_TIME })
+        Get<QComboBox>(dlg, id)->setCurrentIndex(3);
+    Get<QCheckBox>(dlg, IDC_AUTO_ALERT)->setChecked(true);
+    Get<QCheckBox>(dlg, IDC_AUTO_KILL)->setChecked(true);
+    Get<QLineEdit>(dlg, IDC_MESSAGE)->setText(QStringLiteral("half typed"));
+    Get<QLineEdit>(dlg, IDC_SOUND_FILE)->setText(QStringLiteral("stale.wav"));
+    for (int id : { IDC_SNOOZE, IDC_STOP_ALARM })
+        Get<QPushButton>(dlg, id)->setEnabled(true);
+    fake.SetLocalTime(2031, 12, 25, 18, 4, 5);
+
+    dlg.OnCommand(ID_FILE_NEW, CommandSource::Accelerator);
+
+    QCOMPARE(Access::frequency(dlg), 0);
+    QVERIFY(Get<QRadioButton>(dlg, IDC_ONCE)->isChecked());
+    QCOMPARE(Get<QLineEdit>(dlg, IDC_CLOCK_DATE)->text(), QStringLiteral("12/25/2031"));
+    QCOMPARE(Get<QLineEdit>(dlg, IDC_CLOCK_TIME)->text(), QStringLiteral("06:04:05 PM"));
+    QCOMPARE(Get<QLineEdit>(dlg, IDC_DATE)->text(), QStringLiteral("12/25/2031"));
+    QCOMPARE(Get<QLineEdit>(dlg, IDC_TIME)->text(), QStringLiteral("06:04:05 PM"));
+    for (int id : { IDC_REMOVE, IDC_SNOOZE, IDC_STOP_ALARM, IDC_UPDATE })
+        QVERIFY2(!Get<QPushButton>(dlg, id)->isEnabled(), qPrintable(QString::number(id)));
+    for (int id : { IDC_SNOOZE_TIME, IDC_WEEKDAY, IDC_KILL_TIME })
+        QCOMPARE(Get<QComboBox>(dlg, id)->currentIndex(), 0);
+    QVERIFY(!Get<QCheckBox>(dlg, IDC_AUTO_ALERT)->isChecked());
+    QVERIFY(!Get<QCheckBox>(dlg, IDC_AUTO_KILL)->isChecked());
+    QVERIFY(Access::alarmFilePath(dlg).isEmpty());
+    QVERIFY(Access::logFilePath(dlg).isEmpty());
+    QVERIFY(Get<QLineEdit>(dlg, IDC_MESSAGE)->text().isEmpty());
+    QCOMPARE(Get<QLineEdit>(dlg, IDC_SOUND_FILE)->text(), QStringLiteral("alarm.wav"));
+    QCOMPARE(Access::formSoundFile(dlg), QByteArray("alarm.wav"));
+    QCOMPARE(Access::events(dlg).Count(), 0);
+    QCOMPARE(ListRows(dlg), 0);
+    QVERIFY(Access::logText(dlg).isEmpty());
+    QVERIFY(Access::ringingMessage(dlg).isEmpty());
+
+    AlarmEvent ringingEvent = state.ringingEvent;
+    ringingEvent.message.clear();
+    ringingEvent.soundFile.clear();
+    ringingEvent.dateText.clear();
+    ringingEvent.timeText.clear();
+    ringingEvent.autoAlert = 0;
+    ringingEvent.autoKill = 0;
+    ringingEvent.killMinutes = 5;
+    QCOMPARE(Access::ringingEvent(dlg), ringingEvent);
+
+    QVERIFY(!Access::lastExtraFlag(dlg));
+    QVERIFY(Access::previewStopped(dlg));
+    QVERIFY(Access::previewReload(dlg));
+    QVERIFY(!Access::previewPaused(dlg));
+    QVERIFY(!Access::ringing(dlg));
+    QVERIFY(!Access::snoozed(dlg));
+    QVERIFY(!fake.timers.IsArmed(kSnoozeTimer));
+    QVERIFY(!fake.timers.IsArmed(kAutoKillTimer));
+    QVERIFY(fake.players.preview->calls.endsWith(QStringLiteral("stop")));
+    QCOMPARE(Access::selectedIndex(dlg), -1);
+    QCOMPARE(fake.fileDialogs.requests.size(), 1u);
+    QVERIFY(fake.modal.dialogTitles.isEmpty());
+    QVERIFY(fake.messages.errors.isEmpty());
+}
+
+QTEST_MAIN(TstFileCommands)
+#include "tst_filecommands.moc"
