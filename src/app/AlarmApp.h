@@ -3,10 +3,13 @@
 // The application object: the single-instance rule, then the main window's modal run.
 class CAlarmApp {
 public:
-    // Returns false always: the program's whole life is the modal run inside.
+    CAlarmApp(int& argc, char** argv);
+
+    // Returns false always: the program's whole life is the modal run inside, and a second copy
+    // ends here before it touches the display.
     bool InitInstance();
-    int ExitCode() const { return exitCode; }
 
 private:
-    int exitCode = 0;
+    int& argc;
+    char** argv;
 };

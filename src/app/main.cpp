@@ -1,15 +1,8 @@
 #include "app/AlarmApp.h"
 
-#include <QApplication>
-
 int main(int argc, char* argv[])
 {
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Belvane"));
-    QApplication::setDesktopFileName(QStringLiteral("belvane"));
-    // The window can be hidden behind the tray icon; only Exit ends the program.
-    QApplication::setQuitOnLastWindowClosed(false);
-    CAlarmApp app;
+    CAlarmApp app(argc, argv);
     app.InitInstance();
     return 0;
 }

@@ -1,15 +1,29 @@
 #include "platform/QtTimers.h"
 
-#include <QTimer>
+#include <QTimerEvent>
+#include <algorithm>
 
 namespace {
-// Fire a little after the boundary, so that the clock already shows the new second.
+// How far past the second boundary a second-aligned timer fires.
 constexpr int kSecondSlackMs = 2;
+}
+
+int SecondAlignedDelayMs(std::int64_t nowMs)
+{
+    const auto intoSecond = static_cast<int>(((nowMs % 1000) + 1000) % 1000);
+    return 1000 - intoSecond + kSecondSlackMs;
+}
+
+std::int64_t NextDueMs(std::int64_t dueMs, std::int64_t nowMs, int intervalMs)
+{
+    const std::int64_t next = dueMs + intervalMs;
+    return next > nowMs ? next : nowMs + intervalMs;
 }
 
 QtTimers::QtTimers(const IClock& clockSource)
     : clock(clockSource)
 {
+    steady.start();
 }
 
 QtTimers::~QtTimers() = default;
@@ -22,9 +36,10 @@ void QtTimers::SetHandler(std::function<void(int id)> timerHandler)
 void QtTimers::SetTimer(int id, int intervalMs)
 {
     Entry& entry = entries[id];
-    entry.intervalMs = intervalMs < 1 ? 1 : intervalMs;
+    entry.intervalMs = std::max(1, intervalMs);
     entry.secondAligned = false;
-    Arm(id, entry);
+    entry.dueMs = steady.elapsed() + entry.intervalMs;
+    Start(entry, entry.intervalMs);
 }
 
 void QtTimers::SetSecondTimer(int id)
@@ -32,36 +47,15 @@ void QtTimers::SetSecondTimer(int id)
     Entry& entry = entries[id];
     entry.intervalMs = 1000;
     entry.secondAligned = true;
-    Arm(id, entry);
-}
-
-void QtTimers::Arm(int id, Entry& entry)
-{
-    // A fresh QTimer per arming: an expiry already queued for the old one can never reach us.
-    auto timer = std::make_unique<QTimer>();
-    timer->setSingleShot(true);
-    timer->setTimerType(Qt::PreciseTimer);
-    QTimer* raw = timer.get();
-    connect(raw, &QTimer::timeout, this, [this, id, raw] { Expired(id, raw); });
-    int delay = entry.intervalMs;
-    if (entry.secondAligned) {
-        const auto now = clock.NowMs();
-        const auto intoSecond = static_cast<int>(((now % 1000) + 1000) % 1000);
-        delay = 1000 - intoSecond + kSecondSlackMs;
-    }
-    timer->start(delay);
-    if (entry.timer)
-        entry.timer.release()->deleteLater();
-    entry.timer = std::move(timer);
+    Start(entry, SecondAlignedDelayMs(clock.NowMs()));
 }
 
 void QtTimers::KillTimer(int id)
 {
-    auto it = entries.find(id);
+    const auto it = entries.find(id);
     if (it == entries.end())
         return;
-    if (it->second.timer)
-        it->second.timer.release()->deleteLater();
+    Stop(it->second);
     entries.erase(it);
 }
 
@@ -70,12 +64,38 @@ bool QtTimers::IsArmed(int id) const
     return entries.find(id) != entries.end();
 }
 
-void QtTimers::Expired(int id, const QTimer* source)
+void QtTimers::Start(Entry& entry, int delayMs)
 {
-    auto it = entries.find(id);
-    if (it == entries.end() || it->second.timer.get() != source)
+    // Re-arming an armed id replaces its pending expiry, which then never arrives.
+    Stop(entry);
+    entry.qtTimer = startTimer(std::max(0, delayMs), Qt::PreciseTimer);
+}
+
+void QtTimers::Stop(Entry& entry)
+{
+    if (entry.qtTimer != 0)
+        QObject::killTimer(entry.qtTimer);
+    entry.qtTimer = 0;
+}
+
+void QtTimers::timerEvent(QTimerEvent* event)
+{
+    const auto it = std::find_if(
+        entries.begin(), entries.end(), [event](const auto& item) { return item.second.qtTimer == event->timerId(); });
+    if (it == entries.end()) {
+        QObject::killTimer(event->timerId());
         return;
-    Arm(id, it->second);
+    }
+    const int id = it->first;
+    Entry& entry = it->second;
+    // The next expiry is a new Qt timer, started before the handler can open a modal run.
+    if (entry.secondAligned) {
+        Start(entry, SecondAlignedDelayMs(clock.NowMs()));
+    } else {
+        const std::int64_t now = steady.elapsed();
+        entry.dueMs = NextDueMs(entry.dueMs, now, entry.intervalMs);
+        Start(entry, static_cast<int>(entry.dueMs - now));
+    }
     if (handler)
         handler(id);
 }

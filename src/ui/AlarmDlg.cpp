@@ -1,9 +1,11 @@
 #include "ui/AlarmDlg.h"
 
+#include "editing/FitWidthValidator.h"
 #include "model/AlarmTables.h"
 #include "ui/AboutDlg.h"
 #include "ui/AlarmListModel.h"
 #include "ui/DialogTemplate.h"
+#include "ui/GroupBoxStyle.h"
 #include "ui/ResourceIds.h"
 
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 static void InitResources()
 {
@@ -53,6 +56,35 @@ QString AccessibleCaption(const char* caption)
     QString text = QString::fromUtf8(caption);
     text.remove(QLatin1Char('&'));
     return text;
+}
+
+// Widens each caption whose text does not fit its template rectangle, where there is room for it.
+void FitCaptions(const QWidget* client, const std::vector<QWidget*>& captions, const std::vector<QWidget*>& groupBoxes)
+{
+    std::vector<QRect> frames;
+    for (const QWidget* box : groupBoxes)
+        frames.push_back(box->geometry());
+    for (QWidget* caption : captions) {
+        std::vector<QRect> others;
+        for (const QObject* child : client->children()) {
+            const auto* widget = qobject_cast<const QWidget*>(child);
+            if (widget && widget != caption && !qobject_cast<const QGroupBox*>(widget))
+                others.push_back(widget->geometry());
+        }
+        caption->setGeometry(FitCaption(caption->geometry(), caption->sizeHint(), others, frames));
+    }
+}
+
+// The first control in template order that takes the focus with Tab and can have it now.
+QWidget* FirstTabStop(const std::map<int, QWidget*>& controls, std::span<const ControlTemplate> items)
+{
+    for (const ControlTemplate& item : items) {
+        const auto it = controls.find(item.id);
+        if (it != controls.end() && (it->second->focusPolicy() & Qt::TabFocus) && !it->second->isHidden()
+            && it->second->isEnabled())
+            return it->second;
+    }
+    return nullptr;
 }
 
 // Whether a widget is the window itself or lives inside it (not a dialog or popup it opened).
@@ -100,9 +132,10 @@ void CAlarmDlg::CreateControls()
     layout->addWidget(client);
 
     const DialogUnits units(font());
-    client->setFixedSize(units.X(530), units.Y(220));
+    client->setFixedSize(units.X(kMainDialogWidth), units.Y(kMainDialogHeight));
 
     std::vector<QWidget*> groupBoxes;
+    std::vector<QWidget*> captions;
     std::map<QString, QLabel*> labels;
     for (const ControlTemplate& item : MainDialogTemplate()) {
         const QString caption = QString::fromUtf8(item.caption);
@@ -110,14 +143,18 @@ void CAlarmDlg::CreateControls()
         switch (item.kind) {
         case ControlTemplate::Kind::RadioButton:
             widget = new QRadioButton(caption, client);
+            captions.push_back(widget);
             break;
         case ControlTemplate::Kind::GroupBox:
             widget = new QGroupBox(caption, client);
+            widget->setStyle(GroupBoxStyle::Instance());
             groupBoxes.push_back(widget);
             break;
         case ControlTemplate::Kind::StaticText: {
             auto* label = new QLabel(caption, client);
+            label->setTextFormat(Qt::PlainText);
             labels[caption] = label;
+            captions.push_back(label);
             widget = label;
             break;
         }
@@ -126,6 +163,8 @@ void CAlarmDlg::CreateControls()
             edit->setReadOnly(item.style & ControlTemplate::ReadOnly);
             if (item.style & ControlTemplate::Centered)
                 edit->setAlignment(Qt::AlignCenter);
+            if (!(item.style & ControlTemplate::AutoHScroll))
+                edit->setValidator(new FitWidthValidator(edit));
             widget = edit;
             break;
         }
@@ -138,6 +177,7 @@ void CAlarmDlg::CreateControls()
         }
         case ControlTemplate::Kind::CheckBox:
             widget = new QCheckBox(caption, client);
+            captions.push_back(widget);
             break;
         case ControlTemplate::Kind::DropDownList: {
             auto* combo = new QComboBox(client);
@@ -147,6 +187,9 @@ void CAlarmDlg::CreateControls()
         }
         case ControlTemplate::Kind::ListView:
             widget = new QTableView(client);
+            break;
+        case ControlTemplate::Kind::Icon:
+            widget = new QLabel(client);
             break;
         }
         QRect rect = units.Rect(item.x, item.y, item.width, item.height);
@@ -165,7 +208,10 @@ void CAlarmDlg::CreateControls()
             controls[item.id] = widget;
         }
     }
-    // Group boxes only frame their controls; keep them below so they never take a click.
+    FitCaptions(client, captions, groupBoxes);
+    // Group boxes only frame their controls: below every control, an outer box below the boxes it holds.
+    std::stable_sort(groupBoxes.begin(), groupBoxes.end(),
+        [](const QWidget* a, const QWidget* b) { return a->width() * a->height() < b->width() * b->height(); });
     for (QWidget* box : groupBoxes)
         box->lower();
     if (auto* dateLabel = labels[QStringLiteral("Date:")])
@@ -226,8 +272,8 @@ void CAlarmDlg::CreateControls()
     // The selection stays visible when the list does not have the focus.
     QPalette palette = alarmList->palette();
     palette.setColor(QPalette::Inactive, QPalette::Highlight, palette.color(QPalette::Active, QPalette::Highlight));
-    palette.setColor(QPalette::Inactive, QPalette::HighlightedText,
-                     palette.color(QPalette::Active, QPalette::HighlightedText));
+    palette.setColor(
+        QPalette::Inactive, QPalette::HighlightedText, palette.color(QPalette::Active, QPalette::HighlightedText));
     alarmList->setPalette(palette);
 }
 
@@ -294,8 +340,9 @@ bool CAlarmDlg::OnInitDialog()
 {
     // 1. The controls of the template, bound to their members; the radios from frequency.
     setWindowTitle(QStringLiteral("Belvane"));
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // A top-level window of its own (taskbar entry, minimise box), no maximise box, fixed size.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+        | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     CreateControls();
     CreateMenuBar();
     ConnectControls();
@@ -328,7 +375,6 @@ bool CAlarmDlg::OnInitDialog()
     ringingSoundFile = formSoundFile;
     // 11. The two players are created at their first use, so start-up does not initialise audio.
     // 12. Columns: Date and Time 75 pixels, Message the rest of the list's width less 155.
-    adjustSize();
     const int listWidth = alarmList->width();
     alarmList->horizontalHeader()->resizeSection(0, 75);
     alarmList->horizontalHeader()->resizeSection(1, 75);
@@ -338,7 +384,9 @@ bool CAlarmDlg::OnInitDialog()
     // 14. The one reset of the whole program.
     OnFileNew();
     setFixedSize(sizeHint());
-    // 15. The dialog manager sets the initial focus.
+    // 15. The initial focus goes to the first control with a tab stop, as the dialog manager sets it.
+    if (QWidget* first = FirstTabStop(controls, MainDialogTemplate()))
+        first->setFocus(Qt::OtherFocusReason);
     return true;
 }
 

@@ -56,32 +56,59 @@ const std::array<ControlTemplate, 40> kMainControls { {
     { K::DropDownList, IDC_KILL_TIME, "", 190, 61, 60, 30, "Kill Time", S::VScroll },
     { K::GroupBox, -1, "Kill Time", 184, 50, 72, 29, nullptr, S::None },
 } };
+
+// Template 100: the program icon, the name and version, a second line, OK.
+const std::array<ControlTemplate, 4> kAboutControls { {
+    { K::Icon, IDI_APPICON, "", 11, 17, 20, 20, "Belvane", S::None },
+    { K::StaticText, -1, "Belvane Version 1.0", 40, 10, 119, 8, nullptr, S::None },
+    { K::StaticText, -1, "The dependable alarm scheduler", 40, 25, 119, 8, nullptr, S::None },
+    { K::DefaultPushButton, IDOK, "OK", 178, 7, 50, 16, nullptr, S::None },
+} };
+
+// a * b / c rounded to the nearest integer, halves away from zero.
+int MulDiv(int a, int b, int c)
+{
+    const long long product = static_cast<long long>(a) * b;
+    const long long half = c / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / c : (product - half) / c);
+}
+
+bool Crosses(const QRect& rect, const QRect& frame)
+{
+    // Either wholly inside the frame, clear of its lines, or wholly outside it.
+    return rect.intersects(frame) && !frame.adjusted(1, 1, -1, -1).contains(rect);
+}
 }
 
 DialogUnits::DialogUnits(const QFont& font)
 {
     const QFontMetrics metrics(font);
     // The average width of the Latin letters, rounded as the dialog manager rounds it.
-    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters
+        = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     averageWidth = (letters / 26 + 1) / 2;
     height = metrics.height();
 }
 
+DialogUnits::DialogUnits(int averageCharWidth, int charHeight)
+    : averageWidth(averageCharWidth)
+    , height(charHeight)
+{
+}
+
 int DialogUnits::X(int units) const
 {
-    return units * averageWidth / 4;
+    return MulDiv(units, averageWidth, 4);
 }
 
 int DialogUnits::Y(int units) const
 {
-    return units * height / 8;
+    return MulDiv(units, height, 8);
 }
 
 QRect DialogUnits::Rect(int x, int y, int w, int h) const
 {
-    const int left = X(x);
-    const int top = Y(y);
-    return { left, top, X(x + w) - left, Y(y + h) - top };
+    return { X(x), Y(y), X(w), Y(h) };
 }
 
 QFont DialogFont()
@@ -89,7 +116,34 @@ QFont DialogFont()
     return QApplication::font();
 }
 
+QRect FitCaption(
+    const QRect& rect, const QSize& needed, std::span<const QRect> others, std::span<const QRect> groupBoxes)
+{
+    if (needed.width() <= rect.width() && needed.height() <= rect.height())
+        return rect;
+    QRect grown = rect;
+    grown.setWidth(qMax(rect.width(), needed.width()));
+    if (needed.height() > rect.height()) {
+        grown.setHeight(needed.height());
+        grown.moveTop(rect.top() - (needed.height() - rect.height()) / 2);
+    }
+    for (const QRect& other : others) {
+        if (grown.intersects(other) && !rect.intersects(other))
+            return rect;
+    }
+    for (const QRect& frame : groupBoxes) {
+        if (Crosses(grown, frame) && !Crosses(rect, frame))
+            return rect;
+    }
+    return grown;
+}
+
 std::span<const ControlTemplate> MainDialogTemplate()
 {
     return kMainControls;
+}
+
+std::span<const ControlTemplate> AboutDialogTemplate()
+{
+    return kAboutControls;
 }

@@ -6,7 +6,18 @@
 
 // A control of a dialog template: kind, id, caption and its rectangle in dialog units.
 struct ControlTemplate {
-    enum class Kind { RadioButton, GroupBox, Edit, StaticText, PushButton, DefaultPushButton, CheckBox, DropDownList, ListView };
+    enum class Kind {
+        RadioButton,
+        GroupBox,
+        Edit,
+        StaticText,
+        PushButton,
+        DefaultPushButton,
+        CheckBox,
+        DropDownList,
+        ListView,
+        Icon,
+    };
     enum Style : unsigned {
         None = 0,
         ReadOnly = 1u << 0,
@@ -28,9 +39,11 @@ struct ControlTemplate {
 
 // Converts dialog units to pixels with the real metrics of a font: a horizontal unit is a
 // quarter of the average character width, a vertical unit an eighth of the character height.
+// Each value is rounded to the nearest pixel, as the dialog manager rounds it.
 class DialogUnits {
 public:
     explicit DialogUnits(const QFont& font);
+    DialogUnits(int averageCharWidth, int charHeight);
     int X(int units) const;
     int Y(int units) const;
     QRect Rect(int x, int y, int w, int h) const;
@@ -45,4 +58,18 @@ private:
 // The font the dialogs are laid out in.
 QFont DialogFont();
 
+// Where a caption (static text, check box, radio button) goes whose text needs more room than its
+// template rectangle gives: widened to the size it needs, keeping its left edge and its vertical
+// centre, when that overlaps no other control and crosses no group box frame; else the template
+// rectangle, unchanged. `others` holds every other control's rectangle, `groupBoxes` the frames.
+QRect FitCaption(
+    const QRect& rect, const QSize& needed, std::span<const QRect> others, std::span<const QRect> groupBoxes);
+
+// Template 102, the main window: its size in dialog units and its controls in template order.
+inline constexpr int kMainDialogWidth = 530;
+inline constexpr int kMainDialogHeight = 220;
 std::span<const ControlTemplate> MainDialogTemplate();
+// Template 100, the About box.
+inline constexpr int kAboutDialogWidth = 235;
+inline constexpr int kAboutDialogHeight = 55;
+std::span<const ControlTemplate> AboutDialogTemplate();

@@ -1,0 +1,300 @@
+# Harness for the system tests: the real binary under a private X server, with a private runtime
+# folder and home, and on demand a PulseAudio server with a null sink and a notification-area tray.
+#
+#   source "$(dirname "$0")/lib.sh" "$1"     # $1: the belvane binary (ctest passes it)
+#   start_display                            # private Xvfb; exports DISPLAY
+#   start_belvane; pid=$BELVANE_PID          # a copy of the program, its output in $WORK
+#   id=$(wait_for_window Belvane 10)         # a mapped window with exactly that title
+#
+# Every wait is bounded and names what did not happen; every process started here is ended on exit.
+# Set BELVANE_KEEP_WORK=1 to keep the work folder (logs, recordings, screenshots) for a look.
+
+set -euo pipefail
+
+BELVANE=${1:-}
+SYSTEM_TEST=$(basename "$0" .sh)
+SYSTEM_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+STARTED_PIDS=()
+
+fail()
+{
+    echo "FAIL: $SYSTEM_TEST: $*" >&2
+    local log
+    for log in "${WORK:-/nonexistent}"/*.log; do
+        [ -s "$log" ] || continue
+        echo "--- $(basename "$log") (last lines)" >&2
+        tail -n 20 "$log" >&2
+    done
+    exit 1
+}
+
+note()
+{
+    echo "$SYSTEM_TEST: $*"
+}
+
+# Ends every process started here, politely first, and removes the work folder.
+cleanup_started()
+{
+    local status=$?
+    exec 2>/dev/null
+    local pid i
+    # Each was started as the leader of its own process group: the group goes, children included.
+    for ((i = ${#STARTED_PIDS[@]} - 1; i >= 0; i--)); do
+        pid=${STARTED_PIDS[i]}
+        kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null || true
+    done
+    for pid in "${STARTED_PIDS[@]}"; do
+        for _ in $(seq 1 30); do
+            kill -0 -- "-$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill -KILL -- "-$pid" 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    if [ -n "${WORK:-}" ] && [ -d "$WORK" ]; then
+        if [ "${BELVANE_KEEP_WORK:-0}" = 1 ]; then
+            echo "$SYSTEM_TEST: work folder kept: $WORK"
+        else
+            rm -rf "$WORK"
+        fi
+    fi
+    exit "$status"
+}
+trap cleanup_started EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+# Remembers a background process so that the exit trap ends it (and its process group).
+track()
+{
+    STARTED_PIDS+=("$1")
+}
+
+# Runs a command in the background as the leader of a new process group (setsid does not fork
+# here: a background child of a script is no group leader), so that cleanup can end it whole.
+# Sets SPAWNED_PID. Usage: spawn LOGFILE command [args...]
+spawn()
+{
+    local log=$1
+    shift
+    setsid "$@" >"$log" 2>&1 &
+    SPAWNED_PID=$!
+    track "$SPAWNED_PID"
+}
+
+[ -n "$BELVANE" ] || fail "no binary given: run as $0 path/to/belvane"
+[ -x "$BELVANE" ] || fail "not an executable: $BELVANE"
+BELVANE=$(cd "$(dirname "$BELVANE")" && pwd)/$(basename "$BELVANE")
+for tool in Xvfb xdotool xprop python3; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+done
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/belvane-$SYSTEM_TEST.XXXXXX")
+chmod 700 "$WORK"
+mkdir -m 700 "$WORK/runtime" "$WORK/home"
+export XDG_RUNTIME_DIR=$WORK/runtime
+export HOME=$WORK/home
+export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+# No session bus: the tray then speaks the X11 protocol to trayer, and nothing reaches the host's bus.
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/no-session-bus
+export QT_QPA_PLATFORM=xcb
+unset SESSION_MANAGER QT_QPA_PLATFORMTHEME
+cd "$WORK"
+
+# Polls a command until it succeeds: wait_until SECONDS "what should happen" command [args...]
+wait_until()
+{
+    local seconds=$1 what=$2
+    shift 2
+    local deadline=$((SECONDS + seconds))
+    # Quiet: bash reports a child killed by a signal on stderr after the next command it runs.
+    until { "$@"; } 2>/dev/null; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "within $seconds s: $what did not happen"
+        { sleep 0.05; } 2>/dev/null
+    done
+}
+
+# A private X server on a free display, found by the server itself (-displayfd).
+start_display()
+{
+    local file=$WORK/display
+    : >"$file"
+    spawn "$WORK/xvfb.log" Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp -noreset 3>"$file"
+    wait_until 10 "the X server reporting its display number" test -s "$file"
+    export DISPLAY=:$(head -n 1 "$file")
+    wait_until 10 "the X server $DISPLAY accepting clients" xdotool getdisplaygeometry >/dev/null 2>&1
+}
+
+# Starts a copy of the program and sets BELVANE_PID (not in a $(...) subshell: the copy must be a
+# child of the test itself). Output goes to belvane.N.log in the work folder.
+BELVANE_COPIES=0
+BELVANE_PID=
+start_belvane()
+{
+    BELVANE_COPIES=$((BELVANE_COPIES + 1))
+    spawn "$WORK/belvane.$BELVANE_COPIES.log" "$BELVANE" "$@"
+    BELVANE_PID=$SPAWNED_PID
+}
+
+# Ids of the mapped windows whose title is exactly the given text.
+windows_named()
+{
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null || true
+}
+
+window_count()
+{
+    windows_named "$1" | grep -c . || true
+}
+
+# Waits for a mapped window with exactly this title; prints its id.
+wait_for_window()
+{
+    local title=$1 seconds=${2:-10}
+    wait_until "$seconds" "a window titled \"$title\" being mapped" _has_window "$title"
+    windows_named "$title" | head -n 1
+}
+_has_window()
+{
+    [ -n "$(windows_named "$1")" ]
+}
+
+# The pid that owns a window (_NET_WM_PID).
+window_pid()
+{
+    xdotool getwindowpid "$1" 2>/dev/null || true
+}
+
+# Waits for a process to end; its exit status is stored in EXIT_STATUS.
+wait_for_exit()
+{
+    local pid=$1 seconds=${2:-5} what=${3:-process $1}
+    wait_until "$seconds" "$what ending" _has_ended "$pid"
+    EXIT_STATUS=0
+    { wait "$pid"; } 2>/dev/null || EXIT_STATUS=$?
+}
+_has_ended()
+{
+    ! kill -0 "$1" 2>/dev/null || [ "$(ps -o stat= -p "$1" 2>/dev/null | cut -c1)" = Z ]
+}
+
+is_running()
+{
+    kill -0 "$1" 2>/dev/null && [ "$(ps -o stat= -p "$1" 2>/dev/null | cut -c1)" != Z ]
+}
+
+# Gives a window the keyboard focus and types keys into it as a user would (XTEST, so that a
+# popup menu that grabs the keyboard receives them too): send_keys WINDOW ctrl+x ...
+send_keys()
+{
+    local window=$1
+    shift
+    xdotool windowactivate --sync "$window" >/dev/null 2>&1 || xdotool windowfocus --sync "$window" >/dev/null 2>&1 \
+        || fail "could not give window $window the keyboard focus"
+    xdotool key --clearmodifiers "$@"
+}
+
+# Ids of the mapped windows of a process (its popups and dialogs included).
+windows_of()
+{
+    xdotool search --onlyvisible --pid "$1" 2>/dev/null || true
+}
+
+screenshot()
+{
+    local file=$1 window=${2:-root}
+    import -window "$window" "$file"
+}
+
+# A notification-area host (trayer) that owns the X11 system-tray selection.
+start_tray()
+{
+    command -v trayer >/dev/null || fail "trayer is not installed (bash tools/deps.sh installs it)"
+    spawn "$WORK/trayer.log" trayer --edge top --align right --widthtype request --height 24 --SetDockType true
+    wait_until 10 "trayer taking the system-tray selection" _tray_owned
+}
+_tray_owned()
+{
+    python3 "$SYSTEM_DIR/x11.py" tray-owned
+}
+
+# A window manager (openbox), for title bars, the close box and Alt+F4 as a user has them.
+start_window_manager()
+{
+    command -v openbox >/dev/null || fail "openbox is not installed (bash tools/deps.sh installs it)"
+    spawn "$WORK/openbox.log" openbox --sm-disable
+    wait_until 10 "the window manager starting" _window_manager_running
+}
+_window_manager_running()
+{
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+
+# Asks a window to close (WM_DELETE_WINDOW), as the close box of a window manager does.
+close_window()
+{
+    python3 "$SYSTEM_DIR/x11.py" close "$1" || fail "could not send the close request to window $1"
+}
+
+# A private PulseAudio server whose only sink is the null sink belvane_sink; exports PULSE_SERVER.
+start_pulse()
+{
+    command -v pulseaudio >/dev/null || fail "pulseaudio is not installed (bash tools/deps.sh installs it)"
+    # -n: no default configuration; --system=false lets it run for root as an ordinary user daemon.
+    mkdir -p -m 700 "$XDG_RUNTIME_DIR/pulse"
+    spawn "$WORK/pulse.log" pulseaudio -n --daemonize=no --system=false --exit-idle-time=-1 --disallow-exit \
+        --use-pid-file=false --log-target=stderr --log-level=warning \
+        --load="module-null-sink sink_name=belvane_sink" \
+        --load="module-native-protocol-unix auth-anonymous=1 socket=$XDG_RUNTIME_DIR/pulse/native"
+    export PULSE_SERVER=unix:$XDG_RUNTIME_DIR/pulse/native
+    wait_until 10 "PulseAudio answering on $PULSE_SERVER" _pulse_ready
+    pactl set-default-sink belvane_sink
+}
+_pulse_ready()
+{
+    pactl list short sinks 2>/dev/null | grep -q belvane_sink
+}
+
+# Records what the null sink plays: start_recording FILE ... stop_recording
+RECORDER_PID=
+start_recording()
+{
+    local file=$1
+    # Short fragments: on SIGINT parecord drops what it has not written yet.
+    spawn "$WORK/parecord.log" parecord --device=belvane_sink.monitor --file-format=wav --format=s16le \
+        --rate=44100 --channels=2 --latency-msec=20 "$file"
+    RECORDER_PID=$SPAWNED_PID
+    wait_until 5 "parecord connecting to the sink's monitor" _recording_connected
+}
+_recording_connected()
+{
+    pactl list short source-outputs 2>/dev/null | grep -q .
+}
+stop_recording()
+{
+    [ -n "$RECORDER_PID" ] || fail "stop_recording without start_recording"
+    kill -INT "$RECORDER_PID" 2>/dev/null || true
+    wait_for_exit "$RECORDER_PID" 5 "parecord"
+    RECORDER_PID=
+}
+
+# RMS amplitude (0 to 1) of a recording; silence, and a recording that holds no samples, give 0.
+sound_rms()
+{
+    sox "$1" -n stat 2>&1 | awk '/^RMS +amplitude/ { r = $3 } END { print (r ~ /^[0-9.]+$/) ? r : 0 }'
+}
+
+# Length of a recording in seconds.
+sound_length()
+{
+    sox "$1" -n stat 2>&1 | awk '/^Length/ { l = $3 } END { print (l ~ /^[0-9.]+$/) ? l : 0 }'
+}
+
+# Whether a recording holds sound louder than a threshold (default 0.001).
+has_sound()
+{
+    local rms
+    rms=$(sound_rms "$1")
+    [ -n "$rms" ] && awk -v r="$rms" -v t="${2:-0.001}" 'BEGIN { exit !(r > t) }'
+}

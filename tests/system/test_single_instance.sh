@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# One copy at a time: a second copy ends at once, silently and without a window, and the first is
+# untouched; of ten copies started together exactly one runs; after the running copy is killed
+# (SIGKILL) or exits, a new copy starts normally; without XDG_RUNTIME_DIR the rule still holds.
+source "$(dirname "$0")/lib.sh" "${1:-}"
+
+# Starts N copies that all leave a common barrier at the same moment; sets COPIES to their pids.
+start_together()
+{
+    local count=$1 i
+    local barrier=$WORK/go.$RANDOM
+    COPIES=()
+    for ((i = 0; i < count; i++)); do
+        BELVANE_COPIES=$((BELVANE_COPIES + 1))
+        spawn "$WORK/belvane.$BELVANE_COPIES.log" \
+            bash -c 'until [ -e "$1" ]; do sleep 0.005; done; exec "$2"' barrier "$barrier" "$BELVANE"
+        COPIES+=("$SPAWNED_PID")
+    done
+    touch "$barrier"
+}
+
+running_of()
+{
+    local pid n=0
+    for pid in "$@"; do
+        is_running "$pid" && n=$((n + 1))
+    done
+    echo "$n"
+}
+
+at_most_one_running()
+{
+    [ "$(running_of "$@")" -le 1 ]
+}
+
+# Checks that exactly one of the pids runs and owns the one window titled Belvane; sets SURVIVOR.
+expect_one_survivor()
+{
+    local what=$1
+    shift
+    wait_until 10 "all but one of $what ending" at_most_one_running "$@"
+    [ "$(running_of "$@")" = 1 ] || fail "none of $what is running"
+    local pid
+    for pid in "$@"; do
+        is_running "$pid" && SURVIVOR=$pid
+    done
+    local window
+    window=$(wait_for_window Belvane 10)
+    [ "$(window_count Belvane)" = 1 ] || fail "$(window_count Belvane) windows titled Belvane after starting $what"
+    [ "$(window_pid "$window")" = "$SURVIVOR" ] || fail "the window is not the surviving copy's"
+}
+
+start_display
+
+start_belvane
+first=$BELVANE_PID
+first_window=$(wait_for_window Belvane 10)
+
+start_belvane
+wait_for_exit "$BELVANE_PID" 1 "a second copy (started while one runs)"
+[ "$EXIT_STATUS" = 0 ] || fail "the second copy ended with status $EXIT_STATUS"
+[ ! -s "$WORK/belvane.$BELVANE_COPIES.log" ] || fail "the second copy printed: $(head -c 300 "$WORK/belvane.$BELVANE_COPIES.log")"
+is_running "$first" || fail "the first copy ended when the second started"
+[ "$(windows_named Belvane)" = "$first_window" ] || fail "the windows changed when the second copy started"
+note "a second copy ends at once without a window; the first runs on"
+
+start_together 10
+for pid in "${COPIES[@]}"; do
+    wait_for_exit "$pid" 3 "each of ten copies started while one runs"
+done
+is_running "$first" || fail "the first copy ended when ten more started"
+[ "$(windows_named Belvane)" = "$first_window" ] || fail "a window appeared or went when ten more copies started"
+note "ten more copies all end; the first runs on"
+
+kill -KILL "$first"
+wait_for_exit "$first" 3 "the first copy after SIGKILL"
+start_together 10
+expect_one_survivor "ten copies started together" "${COPIES[@]}"
+note "after SIGKILL of the running copy, exactly one of ten copies started together runs"
+
+kill -KILL "$SURVIVOR"
+wait_for_exit "$SURVIVOR" 3 "the surviving copy after SIGKILL"
+start_belvane
+wait_for_window Belvane 10 >/dev/null
+send_keys "$(windows_named Belvane)" ctrl+x
+wait_for_exit "$BELVANE_PID" 3 "the program after Ctrl+X"
+start_belvane
+wait_for_window Belvane 10 >/dev/null
+note "after SIGKILL and after Exit a new copy starts normally"
+kill -KILL "$BELVANE_PID"
+wait_for_exit "$BELVANE_PID" 3 "the last copy after SIGKILL"
+
+# Without a runtime folder the lock lives in a private folder under the temporary directory.
+mkdir -m 700 "$WORK/tmp"
+(
+    unset XDG_RUNTIME_DIR
+    export TMPDIR=$WORK/tmp
+    start_belvane
+    wait_for_window Belvane 10 >/dev/null
+    lock=$TMPDIR/belvane-$(id -u)/'BELVANE_PROGRAM_TIMER_ISH!!!'
+    [ -f "$lock" ] || fail "no lock file at $lock without XDG_RUNTIME_DIR"
+    [ "$(stat -c %a "$(dirname "$lock")")" = 700 ] || fail "the lock's folder is open to others"
+    first=$BELVANE_PID
+    start_belvane
+    wait_for_exit "$BELVANE_PID" 1 "a second copy without XDG_RUNTIME_DIR"
+    is_running "$first" || fail "the first copy ended (no XDG_RUNTIME_DIR)"
+    kill -KILL "$first"
+    wait_for_exit "$first" 3 "the copy without XDG_RUNTIME_DIR"
+)
+note "without XDG_RUNTIME_DIR a second copy still ends at once"
