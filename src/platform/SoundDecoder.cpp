@@ -1,0 +1,95 @@
+#include "platform/SoundDecoder.h"
+
+#include <QFile>
+#include <cerrno>
+#include <fcntl.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+// The highest rate a sound server accepts.
+constexpr int kMaxSampleRate = 384000;
+}
+
+SoundDecoder::~SoundDecoder()
+{
+    Close();
+}
+
+SoundDecoder::OpenResult SoundDecoder::Open(const QString& path)
+{
+    Close();
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR ? OpenResult::NotFound : OpenResult::Unreadable;
+    struct stat info { };
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return OpenResult::Unreadable;
+    }
+    SF_INFO format {};
+    SNDFILE* opened = sf_open_fd(fd, SFM_READ, &format, SF_TRUE);
+    if (!opened)
+        return OpenResult::NotASound;
+    if (format.channels < 1 || format.samplerate < 1 || format.samplerate > kMaxSampleRate) {
+        sf_close(opened);
+        return OpenResult::NotASound;
+    }
+    file = opened;
+    sampleRate = format.samplerate;
+    fileChannels = format.channels;
+    outputChannels = fileChannels <= 2 ? fileChannels : 1;
+    frames = format.frames > 0 && format.frames < SF_COUNT_MAX ? format.frames : 0;
+    position = 0;
+    return OpenResult::Ok;
+}
+
+void SoundDecoder::Close()
+{
+    if (file)
+        sf_close(file);
+    file = nullptr;
+    sampleRate = fileChannels = outputChannels = 0;
+    frames = position = 0;
+}
+
+bool SoundDecoder::Seek(std::int64_t frame)
+{
+    if (!file)
+        return false;
+    if (frame == position)
+        return true;
+    const sf_count_t reached = sf_seek(file, frame, SEEK_SET);
+    if (reached < 0)
+        return false;
+    position = reached;
+    return true;
+}
+
+std::int64_t SoundDecoder::Read(std::int16_t* samples, std::int64_t maxFrames)
+{
+    if (!file || maxFrames <= 0)
+        return 0;
+    sf_count_t got = 0;
+    if (fileChannels == outputChannels) {
+        got = sf_readf_short(file, samples, maxFrames);
+    } else {
+        mixBuffer.resize(static_cast<size_t>(maxFrames * fileChannels));
+        got = sf_readf_short(file, mixBuffer.data(), maxFrames);
+        for (sf_count_t i = 0; i < got; ++i) {
+            int sum = 0;
+            for (int c = 0; c < fileChannels; ++c)
+                sum += mixBuffer[static_cast<size_t>(i * fileChannels + c)];
+            samples[i] = static_cast<std::int16_t>(sum / fileChannels);
+        }
+    }
+    if (got < 0)
+        got = 0;
+    position += got;
+    // The header's length is only an estimate for some files; the decoder's end is the truth.
+    if (got == 0 || position > frames)
+        frames = position;
+    return got;
+}

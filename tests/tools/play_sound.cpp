@@ -1,0 +1,76 @@
+// Test-only: plays a sound through the real player, looping it the way the window's tick does,
+// so that system tests can hear the player without the window.
+#include "platform/AudioPlayer.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+
+namespace {
+class StderrMessages final : public IMessageBoxes {
+public:
+    void ShowError(const QString& text) override { Print(text); }
+    void ShowErrorNonBlocking(const QString& text) override { Print(text); }
+
+private:
+    static void Print(const QString& text)
+    {
+        std::fprintf(stderr, "message: %s\n", qPrintable(text));
+        std::fflush(stderr);
+    }
+};
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("the sound to play"));
+    parser.addOption({ QStringLiteral("seconds"), QStringLiteral("how long to keep it looping"), QStringLiteral("s"),
+        QStringLiteral("10") });
+    parser.addOption({ QStringLiteral("tick-ms"), QStringLiteral("interval of the looping check"), QStringLiteral("ms"),
+        QStringLiteral("1000") });
+    parser.addHelpOption();
+    parser.process(app);
+    if (parser.positionalArguments().size() != 1)
+        parser.showHelp(2);
+
+    StderrMessages messages;
+    AudioPlayerFactory factory(messages);
+    std::unique_ptr<IMediaPlayer> player = factory.Create(PlayerRole::Alarm);
+    QElapsedTimer clock;
+    clock.start();
+    if (!player->Open(parser.positionalArguments().front()))
+        return 1;
+    std::printf("open end=%lld ms\n", static_cast<long long>(player->EndPosition()));
+    player->Play();
+    int plays = 1;
+    std::printf("play %d at %lld ms\n", plays, static_cast<long long>(clock.elapsed()));
+    std::fflush(stdout);
+
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const std::int64_t end = player->EndPosition();
+        const std::int64_t position = player->Position();
+        if (end == position) {
+            player->SeekToStart();
+            player->Play();
+            ++plays;
+            std::printf("play %d at %lld ms\n", plays, static_cast<long long>(clock.elapsed()));
+        } else {
+            std::printf("tick at %lld ms: position %lld of %lld\n", static_cast<long long>(clock.elapsed()),
+                static_cast<long long>(position), static_cast<long long>(end));
+        }
+        std::fflush(stdout);
+    });
+    tick.start(parser.value(QStringLiteral("tick-ms")).toInt());
+    QTimer::singleShot(parser.value(QStringLiteral("seconds")).toInt() * 1000, &app, [&] {
+        player->Stop();
+        std::printf("plays=%d\n", plays);
+        std::fflush(stdout);
+        app.quit();
+    });
+    return app.exec();
+}
