@@ -1,0 +1,778 @@
+#include "model/AlarmTables.h"
+#include "support/FakePlatform.h"
+#include "support/TestAccess.h"
+#include "ui/AlarmDlg.h"
+#include "ui/ResourceIds.h"
+#include "ui/prompt/CMyDialog.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+
+using Access = CAlarmDlgTestAccess;
+
+namespace {
+constexpr int kRemindLater = QDialog::Accepted;
+constexpr int kEndReminder = QDialog::Rejected;
+
+AlarmEvent Alarm(std::int32_t repeatCode, const char* dateText, const char* timeText, const char* message)
+{
+    AlarmEvent event;
+    event.repeatCode = repeatCode;
+    event.weekdayCode = WeekdayCodeFor(repeatCode);
+    event.dateText = dateText;
+    event.timeText = timeText;
+    event.message = message;
+    event.soundFile = QByteArray(message) + ".wav";
+    event.killMinutes = 5;
+    return event;
+}
+
+AlarmEvent Daily(const char* timeText, const char* message)
+{
+    return Alarm(kRepeatDaily, "Daily", timeText, message);
+}
+
+AlarmEvent Once(const char* dateText, const char* timeText, const char* message)
+{
+    return Alarm(kRepeatOnce, dateText, timeText, message);
+}
+
+AlarmEvent WithPrompt(AlarmEvent event)
+{
+    event.autoAlert = 1;
+    return event;
+}
+
+AlarmEvent WithKill(AlarmEvent event, std::int32_t minutes)
+{
+    event.autoKill = 1;
+    event.killMinutes = minutes;
+    return event;
+}
+
+AlarmEventArray List(std::initializer_list<AlarmEvent> alarms)
+{
+    AlarmEventArray events;
+    for (const AlarmEvent& alarm : alarms)
+        events.Append(alarm);
+    return events;
+}
+
+QStringList Messages(const AlarmEventArray& events)
+{
+    QStringList messages;
+    for (std::int32_t i = 0; i < events.Count(); ++i)
+        messages.push_back(QString::fromUtf8(events.Ref(i).message));
+    return messages;
+}
+
+// A scripted answer to a prompt; `during` runs while the prompt is open.
+FakeModalRunner::DialogAnswer Answer(int result, std::function<void(CMyDialog&)> during = nullptr)
+{
+    return [result, during = std::move(during)](QDialog& dialog) {
+        auto* prompt = dynamic_cast<CMyDialog*>(&dialog);
+        if (!prompt)
+            qFatal("a dialog other than the prompt opened: %s", qPrintable(dialog.windowTitle()));
+        if (during)
+            during(*prompt);
+        return result;
+    };
+}
+
+void EditText(CMyDialog& prompt, const char* text)
+{
+    prompt.textEdit->setPlainText(QString::fromUtf8(text));
+}
+
+QPushButton* Button(const CAlarmDlg& dlg, int id)
+{
+    return qobject_cast<QPushButton*>(dlg.Control(id));
+}
+
+QString ClockText(const CAlarmDlg& dlg)
+{
+    return qobject_cast<QLineEdit*>(dlg.Control(IDC_CLOCK_DATE))->text() + QLatin1Char(' ')
+        + qobject_cast<QLineEdit*>(dlg.Control(IDC_CLOCK_TIME))->text();
+}
+
+void SelectSnooze(const CAlarmDlg& dlg, int choice)
+{
+    qobject_cast<QComboBox*>(dlg.Control(IDC_SNOOZE_TIME))->setCurrentIndex(choice);
+}
+
+// The log's entries, without the separating empty lines.
+QStringList LogEntries(const CAlarmDlg& dlg)
+{
+    const QString log = QString::fromUtf8(dlg.LogText());
+    return log.isEmpty() ? QStringList() : log.split(QStringLiteral("\r\n\r\n"));
+}
+
+QStringList AlarmPlayerCalls(const FakePlatform& fake)
+{
+    return fake.players.alarm ? fake.players.alarm->calls : QStringList();
+}
+
+// The reminder as the state table describes it, one column after the other.
+enum class Reminder { Idle, Ringing, Snoozed };
+
+QString Describe(const CAlarmDlg& dlg, const FakePlatform& fake)
+{
+    const auto onOff = [](bool on) { return on ? "on" : "off"; };
+    return QStringLiteral("ringing=%1 snoozed=%2 timer2=%3 timer3=%4 snooze=%5 stop=%6 message=%7")
+        .arg(Access::ringing(dlg))
+        .arg(Access::snoozed(dlg))
+        .arg(QLatin1String(onOff(fake.timers.IsArmed(kSnoozeTimer))))
+        .arg(QLatin1String(onOff(fake.timers.IsArmed(kAutoKillTimer))))
+        .arg(QLatin1String(onOff(Button(dlg, IDC_SNOOZE)->isEnabled())))
+        .arg(QLatin1String(onOff(Button(dlg, IDC_STOP_ALARM)->isEnabled())))
+        .arg(QLatin1String(Access::ringingMessage(dlg).isEmpty() ? "empty" : "set"));
+}
+
+QString Expected(Reminder state, bool autoKill = false)
+{
+    switch (state) {
+    case Reminder::Idle:
+        return QStringLiteral("ringing=0 snoozed=0 timer2=off timer3=off snooze=off stop=off message=empty");
+    case Reminder::Ringing:
+        return QStringLiteral("ringing=1 snoozed=0 timer2=off timer3=%1 snooze=on stop=on message=set")
+            .arg(QLatin1String(autoKill ? "on" : "off"));
+    case Reminder::Snoozed:
+        return QStringLiteral("ringing=0 snoozed=1 timer2=on timer3=off snooze=off stop=on message=set");
+    }
+    return {};
+}
+
+// Events of the state table.
+enum class Event {
+    AlarmFallsDue,
+    SnoozeButton,
+    StopAlarmThenRemindLater,
+    StopAlarmThenEndReminder,
+    AutoKill,
+    SnoozeEnds,
+    PromptRemindLater,
+    PromptEndReminder,
+    New,
+};
+}
+
+Q_DECLARE_METATYPE(Reminder)
+Q_DECLARE_METATYPE(Event)
+
+class TstEngine : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void clockShowsEachSecondAtItsStart();
+    void firingFollowsItsSteps();
+    void stateTable_data();
+    void stateTable();
+    void stopAlarmSilencesBeforeAsking();
+    void snoozeIntervals_data();
+    void snoozeIntervals();
+    void snoozeIntervalIsReadWhenTheSnoozeStarts();
+    void snoozeEndRingsAgainWithTheFullKillAndTheEditedText();
+    void killAfterSixtyMinutes();
+    void unopenableSoundStillRings();
+    void oneTimeAlarmWithoutPromptLeavesTheList();
+    void twoAlarmsDueTogetherWithoutPromptFireInListOrder();
+
+    void autoKillUnderAnOpenPrompt_data();
+    void autoKillUnderAnOpenPrompt();
+    void alarmFallingDueUnderAnOpenPrompt();
+    void alarmDueInTheSameSecondFiresAfterThePrompt();
+    void oneTimeAlarmRemovedAfterTheListChangedUnderItsPrompt();
+
+    void weeklyAlarmsOnEachDayOfAWeek_data();
+    void weeklyAlarmsOnEachDayOfAWeek();
+    void lateTick_data();
+    void lateTick();
+    void clockSetForwardPlaysNothingBack();
+    void clockSetBackRingsAgain();
+    void springForwardRingsTheSkippedHourOnce();
+    void autumnBackRingsTheRepeatedHourOnce();
+};
+
+void TstEngine::initTestCase()
+{
+    // A zone with daylight saving, through the C library, as the program's clock sees it.
+    qputenv("TZ", "America/New_York");
+    tzset();
+}
+
+void TstEngine::cleanup()
+{
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TstEngine::clockShowsEachSecondAtItsStart()
+{
+    FakePlatform fake;
+    fake.SetLocalTime(2024, 12, 31, 23, 59, 58, 400);
+    CAlarmDlg dlg(fake.Get());
+    QCOMPARE(ClockText(dlg), QStringLiteral("12/31/2024 11:59:58 PM"));
+    fake.Advance(599); // 23:59:58.999
+    QCOMPARE(ClockText(dlg), QStringLiteral("12/31/2024 11:59:58 PM"));
+    fake.Advance(3); // just past the boundary
+    QCOMPARE(ClockText(dlg), QStringLiteral("12/31/2024 11:59:59 PM"));
+    fake.Advance(1000);
+    QCOMPARE(ClockText(dlg), QStringLiteral("01/01/2025 12:00:00 AM"));
+    QCOMPARE(fake.timers.DueAt(kClockTimer) % 1000, 2);
+}
+
+void TstEngine::firingFollowsItsSteps()
+{
+    FakePlatform fake;
+    fake.SetLocalTime(2025, 1, 5, 9, 7, 3, 500);
+    CAlarmDlg dlg(fake.Get());
+    AlarmEvent due = WithKill(WithPrompt(Once("01/05/2025", "09:07:05 AM", "Take the pills")), 5);
+    due.extraFlag = true;
+    Access::setEvents(dlg, List({ Daily("09:07:04 AM", "earlier"), due, Daily("10:00:00 AM", "later") }));
+
+    fake.Advance(1000); // 09:07:04: the earlier reminder rings
+    QCOMPARE(Access::ringingMessage(dlg), QByteArray("earlier"));
+    bool checked = false;
+    fake.modal.QueueDialog(Answer(kEndReminder, [&](CMyDialog& prompt) {
+        QCOMPARE(prompt.windowTitle(), QStringLiteral("Auto Alert Message"));
+        QCOMPARE(prompt.textEdit->toPlainText(), QStringLiteral("Take the pills"));
+        QCOMPARE(prompt.okButton->text(), QStringLiteral("Remind Later"));
+        QCOMPARE(prompt.cancelButton->text(), QStringLiteral("End Reminder"));
+        QCOMPARE(Access::ringingEvent(dlg), due);
+        QVERIFY(Access::lastExtraFlag(dlg));
+        QCOMPARE(AlarmPlayerCalls(fake).mid(AlarmPlayerCalls(fake).size() - 3),
+            QStringList({ "stop", "open Take the pills.wav", "play" }));
+        QCOMPARE(Access::ringingSoundFile(dlg), QByteArray("Take the pills.wav"));
+        QCOMPARE(LogEntries(dlg), QStringList { "01/05/2025 at 09:07:05 AM : earlier" });
+        QCOMPARE(Access::ringingMessage(dlg), QByteArray("Take the pills"));
+        QVERIFY(Access::ringing(dlg));
+        QCOMPARE(fake.timers.IntervalOf(kAutoKillTimer), 5 * 60000);
+        // Still in the list while its prompt is open.
+        QCOMPARE(Messages(dlg.Events()), QStringList({ "earlier", "Take the pills", "later" }));
+        checked = true;
+    }));
+    fake.Advance(1000);
+    QVERIFY(checked);
+    QVERIFY(fake.modal.AllAnswersUsed());
+    QCOMPARE(Messages(dlg.Events()), QStringList({ "earlier", "later" }));
+    QCOMPARE(LogEntries(dlg),
+        QStringList({ "01/05/2025 at 09:07:05 AM : earlier", "01/05/2025 at 09:07:05 AM : Take the pills" }));
+    QCOMPARE(Describe(dlg, fake), Expected(Reminder::Idle));
+}
+
+void TstEngine::stateTable_data()
+{
+    QTest::addColumn<Reminder>("from");
+    QTest::addColumn<Event>("event");
+    QTest::addColumn<Reminder>("to");
+    QTest::addColumn<QStringList>("log");
+
+    const QStringList none;
+    const QStringList first { "07/03/2024 at 12:05:12 AM : first" };
+    QTest::newRow("Idle, an alarm falls due: Ringing")
+        << Reminder::Idle << Event::AlarmFallsDue << Reminder::Ringing << none;
+    QTest::newRow("Ringing, an alarm falls due: the earlier is logged and replaced")
+        << Reminder::Ringing << Event::AlarmFallsDue << Reminder::Ringing << first;
+    QTest::newRow("Snoozed, an alarm falls due: the earlier is logged and replaced")
+        << Reminder::Snoozed << Event::AlarmFallsDue << Reminder::Ringing << first;
+    QTest::newRow("Ringing, Snooze button: Snoozed")
+        << Reminder::Ringing << Event::SnoozeButton << Reminder::Snoozed << none;
+    QTest::newRow("Ringing, Stop Alarm then Remind Later: Snoozed")
+        << Reminder::Ringing << Event::StopAlarmThenRemindLater << Reminder::Snoozed << none;
+    QTest::newRow("Snoozed, Stop Alarm then End Reminder: Idle, logged")
+        << Reminder::Snoozed << Event::StopAlarmThenEndReminder << Reminder::Idle
+        << QStringList { "07/03/2024 at 12:05:11 AM : first" };
+    // Timer 3 falls due together with the tick of 12:10:10 and comes first: the clock still shows 12:10:09.
+    QTest::newRow("Ringing, timer 3: Idle, logged") << Reminder::Ringing << Event::AutoKill << Reminder::Idle
+                                                    << QStringList { "07/03/2024 at 12:10:09 AM : first" };
+    QTest::newRow("Snoozed, timer 2: Ringing again")
+        << Reminder::Snoozed << Event::SnoozeEnds << Reminder::Ringing << none;
+    QTest::newRow("Ringing with its prompt, Remind Later: Snoozed")
+        << Reminder::Idle << Event::PromptRemindLater << Reminder::Snoozed << none;
+    QTest::newRow("Ringing with its prompt, End Reminder: Idle, logged")
+        << Reminder::Idle << Event::PromptEndReminder << Reminder::Idle
+        << QStringList { "07/03/2024 at 12:05:12 AM : second" };
+    QTest::newRow("Ringing, New: Idle, nothing logged") << Reminder::Ringing << Event::New << Reminder::Idle << none;
+    QTest::newRow("Snoozed, New: Idle, nothing logged") << Reminder::Snoozed << Event::New << Reminder::Idle << none;
+}
+
+void TstEngine::stateTable()
+{
+    QFETCH(Reminder, from);
+    QFETCH(Event, event);
+    QFETCH(Reminder, to);
+    QFETCH(QStringList, log);
+
+    FakePlatform fake;
+    fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
+    CAlarmDlg dlg(fake.Get());
+    QCOMPARE(Describe(dlg, fake), Expected(Reminder::Idle));
+    AlarmEvent second = WithKill(Daily("12:05:12 AM", "second"), 5);
+    if (event == Event::PromptRemindLater || event == Event::PromptEndReminder)
+        second.autoAlert = 1;
+    if (from != Reminder::Idle) {
+        Access::setEvents(dlg, List({ WithKill(Daily("12:05:10 AM", "first"), 5) }));
+        fake.Advance(1000); // 12:05:10: "first" rings
+        QCOMPARE(Describe(dlg, fake), Expected(Reminder::Ringing, true));
+        if (from == Reminder::Snoozed) {
+            Button(dlg, IDC_SNOOZE)->click();
+            QCOMPARE(Describe(dlg, fake), Expected(Reminder::Snoozed));
+        }
+    } else {
+        fake.Advance(1000);
+    }
+    fake.Advance(1000); // 12:05:11
+    if (event == Event::AlarmFallsDue || event == Event::PromptRemindLater || event == Event::PromptEndReminder)
+        Access::setEvents(dlg, List({ second }));
+
+    switch (event) {
+    case Event::AlarmFallsDue:
+        fake.Advance(1000);
+        QCOMPARE(Access::ringingMessage(dlg), QByteArray("second"));
+        QCOMPARE(AlarmPlayerCalls(fake).back(), QStringLiteral("play"));
+        QCOMPARE(fake.players.alarm->openPath, QStringLiteral("second.wav"));
+        break;
+    case Event::SnoozeButton:
+        Button(dlg, IDC_SNOOZE)->click();
+        break;
+    case Event::StopAlarmThenRemindLater:
+    case Event::StopAlarmThenEndReminder: {
+        const bool later = event == Event::StopAlarmThenRemindLater;
+        fake.modal.QueueDialog(Answer(later ? kRemindLater : kEndReminder));
+        Button(dlg, IDC_STOP_ALARM)->click();
+        QCOMPARE(fake.modal.dialogTitles, QStringList { "Alarm Message" });
+        break;
+    }
+    case Event::AutoKill:
+        fake.Advance(5 * 60000 - 1000);
+        break;
+    case Event::SnoozeEnds:
+        fake.Advance(60000);
+        QCOMPARE(fake.players.alarm->openPath, QStringLiteral("first.wav"));
+        QVERIFY(fake.players.alarm->IsPlaying());
+        break;
+    case Event::PromptRemindLater:
+    case Event::PromptEndReminder:
+        fake.modal.QueueDialog(Answer(event == Event::PromptRemindLater ? kRemindLater : kEndReminder, [&](CMyDialog&) {
+            // The sound rings under the prompt; the buttons wait for its answer, the window being disabled.
+            QVERIFY(Access::ringing(dlg) && !Access::snoozed(dlg) && fake.timers.IsArmed(kAutoKillTimer));
+            QVERIFY(fake.players.alarm->IsPlaying());
+        }));
+        fake.Advance(1000);
+        QCOMPARE(fake.modal.dialogTitles, QStringList { "Auto Alert Message" });
+        break;
+    case Event::New:
+        dlg.OnCommand(ID_FILE_NEW, CommandSource::Menu);
+        break;
+    }
+    QCOMPARE(Describe(dlg, fake), Expected(to, true));
+    QCOMPARE(LogEntries(dlg), log);
+    QVERIFY(fake.modal.AllAnswersUsed());
+}
+
+void TstEngine::stopAlarmSilencesBeforeAsking()
+{
+    FakePlatform fake;
+    fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
+    CAlarmDlg dlg(fake.Get());
+    Access::setEvents(dlg, List({ WithKill(Daily("12:05:10 AM", "first"), 5) }));
+    fake.Advance(1000);
+    fake.modal.QueueDialog(Answer(kRemindLater, [&](CMyDialog& prompt) {
+        QCOMPARE(prompt.textEdit->toPlainText(), QStringLiteral("first"));
+        QVERIFY(!fake.players.alarm->IsPlaying());
+        QVERIFY(!fake.timers.IsArmed(kAutoKillTimer));
+        EditText(prompt, "first, edited");
+    }));
+    Button(dlg, IDC_STOP_ALARM)->click();
+    QCOMPARE(Access::ringingMessage(dlg), QByteArray("first, edited"));
+    QCOMPARE(Describe(dlg, fake), Expected(Reminder::Snoozed));
+}
+
+void TstEngine::snoozeIntervals_data()
+{
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<int>("minutes");
+    const int minutes[] = { 1, 5, 10, 15, 30, 45, 60 };
+    for (int choice = 0; choice < 7; ++choice)
+        QTest::addRow("%s", kSnoozeChoices[static_cast<std::size_t>(choice)].text) << choice << minutes[choice];
+}
+
+void TstEngine::snoozeIntervals()
+{
+    QFETCH(int, choice);
+    QFETCH(int, minutes);
+    FakePlatform fake;
+    fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
+    CAlarmDlg dlg(fake.Get());
+    Access::setEvents(dlg, List({ Daily("12:05:10 AM", "first") }));
+    fake.Advance(1000);
+    SelectSnooze(dlg, choice);
+    Button(dlg, IDC_SNOOZE)->click();
+    QCOMPARE(fake.timers.IntervalOf(kSnoozeTimer), minutes * 60000);
+    fake.Advance(minutes * 60000 - 1);
+    QCOMPARE(Describe(dlg, fake), Expected(Reminder::Snoozed));
+    fake.Advance(1);
+    QCOMPARE(Describe(dlg, fake), Expected(Reminder::Ringing));
+    QCOMPARE(AlarmPlayerCalls(fake).count(QStringLiteral("open first.wav")), 2);
+}
+
+void TstEngine::snoozeIntervalIsReadWhenTheSnoozeStarts()
+{
+    FakePlatform fake;
+    fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
+    CAlarmDlg dlg(fake.Get());
+    Access::setEvents(dlg, List({ Daily("12:05:10 AM", "first") }));
+    fake.Advance(1000);
+    SelectSnooze(dlg, 1);
+    Button(dlg, IDC_SNOOZE)->click();
+    SelectSnooze(dlg, 6); // while snoozed: the pending snooze keeps its 5 minutes
+    fake.Advance(5 * 60000);
+    QCOMPARE(Describe(dlg, fake), Expected(Reminder::Ringing));
+    Button(dlg, IDC_SNOOZE)->click();
+    QCOMPARE(fake.timers.IntervalOf(kSnoozeTimer), 60 * 60000);
+    // Stop Alarm while snoozed cancels the snooze; Remind Later starts one with the choice of that moment.
+    SelectSnooze(dlg, 2);
+    fake.modal.QueueDialog(Answer(kRemindLater));
+    Button(dlg, IDC_STOP_ALARM)->click();
+    QCOMPARE(fake.timers.IntervalOf(kSnoozeTimer), 10 * 60000);
+    QCOMPARE(fake.timers.DueAt(kSnoozeTimer), fake.clock.nowMs + 10 * 60000);
+}
+
+void TstEngine::snoozeEndRingsAgainWithTheFullKillAndTheEditedText()
+{
+    FakePlatform fake;
+    fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
+    CAlarmDlg dlg(fake.Get());
+    Access::setEvents(dlg, List({ WithKill(WithPrompt(Once("07/03/2024", "12:05:10 AM", "pills")), 5) }));
+    fake.modal.QueueDialog(Answer(kRemindLater, [&](CMyDialog& prompt) {
+        fake.Advance(3 * 60000); // three of the five kill minutes pass under the prompt
+        EditText(prompt, "pills\nwith water");
+    }));
+    fake.Advance(1000);
+    QCOMPARE(Messages(dlg.Events()), QStringList()); // a snoozed one-time alarm has left the list
+    QCOMPARE(Describe(dlg, fake), Expected(Reminder::Snoozed));
+
+    QString shown;
+    std::int64_t killDue = 0;
+    fake.modal.QueueDialog(Answer(kEndReminder, [&](CMyDialog& prompt) {
+        shown = prompt.textEdit->toPlainText();
+        killDue = fake.timers.DueAt(kAutoKillTimer) - fake.clock.nowMs;
+        QCOMPARE(Describe(dlg, fake), Expected(Reminder::Ringing, true));
+        QCOMPARE(fake.players.alarm->openPath, QStringLiteral("pills.wav"));
+    }));
+    fake.Advance(60000);
+    QCOMPARE(fake.modal.dialogTitles, QStringList({ "Auto Alert Message", "Auto Alert Message" }));
+    QCOMPARE(shown, QStringLiteral("pills\nwith water"));
+    QCOMPARE(killDue, std::int64_t(5 * 60000));
+    // End Reminder came under the prompt of the snooze's end, before the tick of 12:09:10.
+    QCOMPARE(LogEntries(dlg), QStringList { "07/03/2024 at 12:09:09 AM : pills\nwith water" });
+    QCOMPARE(Describe(dlg, fake), Expected(Reminder::Idle));
+    // The reminder's sound and record stay for the next one.
+    QCOMPARE(Access::ringingSoundFile(dlg), QByteArray("pills.wav"));
+    QCOMPARE(Access::ringingEvent(dlg).message, QByteArray("pills"));
+}
+
+void TstEngine::killAfterSixtyMinutes()
+{
+    FakePlatform fake;
+    fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
+    CAlarmDlg dlg(fake.Get());
+    Access::setEvents(dlg, List({ WithKill(Daily("12:05:10 AM", "first"), 60) }));
+    fake.Advance(1000);
+    QCOMPARE(fake.timers.IntervalOf(kAutoKillTimer), 60 * 60000);
+    const std::int64_t killAt = fake.timers.DueAt(kAutoKillTimer);
+    fake.timers.AdvanceTo(killAt - 1);
+    QCOMPARE(Describe(dlg, fake), Expected(Reminder::Ringing, true));
+    fake.timers.AdvanceTo(killAt);
+    QCOMPARE(Describe(dlg, fake), Expected(Reminder::Idle));
+    // Timer 3 comes before the tick that falls due with it: the clock still shows the second before.
+    QCOMPARE(LogEntries(dlg), QStringList { "07/03/2024 at 01:05:09 AM : first" });
+    QVERIFY(!fake.players.alarm->IsPlaying());
+}
+
+void TstEngine::unopenableSoundStillRings()
+{
+    FakePlatform fake;
+    fake.players.brokenPaths = QStringList { "missing.wav" };
+    fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
+    CAlarmDlg dlg(fake.Get());
+    AlarmEvent alarm = WithPrompt(Daily("12:05:10 AM", "first"));
+    alarm.soundFile = "missing.wav";
+    Access::setEvents(dlg, List({ alarm }));
+    fake.modal.QueueDialog(Answer(kEndReminder, [&](CMyDialog&) { QVERIFY(Access::ringing(dlg)); }));
+    fake.Advance(1000);
+    QCOMPARE(LogEntries(dlg), QStringList { "07/03/2024 at 12:05:10 AM : first" });
+}
+
+void TstEngine::oneTimeAlarmWithoutPromptLeavesTheList()
+{
+    FakePlatform fake;
+    fake.SetLocalTime(2025, 1, 5, 9, 7, 4, 500);
+    CAlarmDlg dlg(fake.Get());
+    Access::setEvents(dlg,
+        List({ Once("01/04/2025", "09:07:05 AM", "passed"), Once("01/05/2025", "09:07:05 AM", "today"),
+            Daily("09:07:05 AM", "daily") }));
+    fake.Advance(1000);
+    QCOMPARE(Messages(dlg.Events()), QStringList({ "passed", "daily" }));
+    QCOMPARE(LogEntries(dlg), QStringList { "01/05/2025 at 09:07:05 AM : today" });
+    QCOMPARE(Access::ringingMessage(dlg), QByteArray("daily"));
+    fake.JumpWallClock(86400 * 1000 - 2000); // the next day, just before
+    fake.Advance(2000);
+    QCOMPARE(Messages(dlg.Events()), QStringList({ "passed", "daily" }));
+    QCOMPARE(LogEntries(dlg).size(), 2);
+    QCOMPARE(AlarmPlayerCalls(fake).count(QStringLiteral("open daily.wav")), 2);
+}
+
+void TstEngine::twoAlarmsDueTogetherWithoutPromptFireInListOrder()
+{
+    FakePlatform fake;
+    fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
+    CAlarmDlg dlg(fake.Get());
+    Access::setEvents(dlg, List({ Daily("12:05:10 AM", "a"), Daily("12:05:10 AM", "b"), Daily("12:05:10 AM", "c") }));
+    fake.Advance(1000);
+    QCOMPARE(LogEntries(dlg), QStringList({ "07/03/2024 at 12:05:10 AM : a", "07/03/2024 at 12:05:10 AM : b" }));
+    QCOMPARE(Access::ringingMessage(dlg), QByteArray("c"));
+    QCOMPARE(fake.players.alarm->openPath, QStringLiteral("c.wav"));
+    QCOMPARE(Describe(dlg, fake), Expected(Reminder::Ringing));
+}
+
+void TstEngine::autoKillUnderAnOpenPrompt_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("then Remind Later: snoozes with the prompt's text") << kRemindLater << Expected(Reminder::Snoozed);
+    QTest::newRow("then End Reminder: nothing more is logged") << kEndReminder << Expected(Reminder::Idle);
+}
+
+void TstEngine::autoKillUnderAnOpenPrompt()
+{
+    QFETCH(int, answer);
+    QFETCH(QString, to);
+    FakePlatform fake;
+    fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
+    CAlarmDlg dlg(fake.Get());
+    Access::setEvents(dlg, List({ WithKill(WithPrompt(Daily("12:05:10 AM", "first")), 1) }));
+    fake.modal.QueueDialog(Answer(answer, [&](CMyDialog& prompt) {
+        fake.Advance(60000);
+        QCOMPARE(ClockText(dlg), QStringLiteral("07/03/2024 12:06:10 AM"));
+        QCOMPARE(Describe(dlg, fake), Expected(Reminder::Idle));
+        QVERIFY(!fake.players.alarm->IsPlaying());
+        EditText(prompt, "first, later");
+        fake.Advance(5000);
+    }));
+    fake.Advance(1000);
+    QCOMPARE(Describe(dlg, fake), to);
+    // Timer 3 came before the tick of 12:06:10 that fell due with it.
+    QCOMPARE(LogEntries(dlg), QStringList { "07/03/2024 at 12:06:09 AM : first" });
+    if (answer == kRemindLater) {
+        QCOMPARE(Access::ringingMessage(dlg), QByteArray("first, later"));
+        fake.modal.QueueDialog(Answer(kEndReminder));
+        fake.Advance(60000); // the snooze ends and asks again; the reminder goes on with the edited text
+        QCOMPARE(LogEntries(dlg).back(), QStringLiteral("07/03/2024 at 12:07:14 AM : first, later"));
+    }
+}
+
+void TstEngine::alarmFallingDueUnderAnOpenPrompt()
+{
+    FakePlatform fake;
+    fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
+    CAlarmDlg dlg(fake.Get());
+    Access::setEvents(
+        dlg, List({ WithPrompt(Daily("12:05:10 AM", "first")), WithPrompt(Daily("12:05:12 AM", "second")) }));
+    fake.modal.QueueDialog(Answer(kEndReminder, [&](CMyDialog&) {
+        fake.Advance(2000); // 12:05:12: the second opens its prompt over the first
+        QCOMPARE(fake.modal.maxDepth, 2);
+    }));
+    fake.modal.QueueDialog(Answer(kRemindLater, [&](CMyDialog& prompt) {
+        QCOMPARE(prompt.textEdit->toPlainText(), QStringLiteral("second"));
+        QCOMPARE(LogEntries(dlg), QStringList { "07/03/2024 at 12:05:12 AM : first" });
+        QCOMPARE(fake.players.alarm->openPath, QStringLiteral("second.wav"));
+        EditText(prompt, "second, later");
+    }));
+    fake.Advance(1000);
+    // The first prompt's End Reminder ends whatever reminder is current: the second, snoozed.
+    QCOMPARE(fake.modal.dialogTitles, QStringList({ "Auto Alert Message", "Auto Alert Message" }));
+    QCOMPARE(LogEntries(dlg),
+        QStringList({ "07/03/2024 at 12:05:12 AM : first", "07/03/2024 at 12:05:12 AM : second, later" }));
+    QCOMPARE(Describe(dlg, fake), Expected(Reminder::Idle));
+}
+
+void TstEngine::alarmDueInTheSameSecondFiresAfterThePrompt()
+{
+    FakePlatform fake;
+    fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
+    CAlarmDlg dlg(fake.Get());
+    Access::setEvents(dlg, List({ WithPrompt(Daily("12:05:10 AM", "first")), Daily("12:05:10 AM", "second") }));
+    fake.modal.QueueDialog(Answer(kRemindLater, [&](CMyDialog&) {
+        fake.Advance(3000); // the clock moves on while the prompt is open
+        QCOMPARE(Access::ringingMessage(dlg), QByteArray("first"));
+    }));
+    fake.Advance(1000);
+    // The walk resumes with 12:05:10's texts: the second rings and the snoozed first is logged.
+    QCOMPARE(Access::ringingMessage(dlg), QByteArray("second"));
+    QCOMPARE(LogEntries(dlg), QStringList { "07/03/2024 at 12:05:13 AM : first" });
+    QCOMPARE(Describe(dlg, fake), Expected(Reminder::Ringing));
+    fake.Advance(10000);
+    QCOMPARE(AlarmPlayerCalls(fake).count(QStringLiteral("open second.wav")), 1);
+}
+
+void TstEngine::oneTimeAlarmRemovedAfterTheListChangedUnderItsPrompt()
+{
+    FakePlatform fake;
+    fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
+    CAlarmDlg dlg(fake.Get());
+    Access::setEvents(dlg,
+        List({ Once("07/03/2024", "12:05:11 AM", "before"), WithPrompt(Once("07/03/2024", "12:05:10 AM", "prompted")),
+            Daily("09:00:00 AM", "after") }));
+    fake.modal.QueueDialog(Answer(kEndReminder, [&](CMyDialog&) {
+        fake.Advance(1000); // "before" rings and leaves the list: "prompted" moves up one row
+        QCOMPARE(Messages(dlg.Events()), QStringList({ "prompted", "after" }));
+    }));
+    fake.Advance(1000);
+    QCOMPARE(Messages(dlg.Events()), QStringList { "after" });
+}
+
+void TstEngine::weeklyAlarmsOnEachDayOfAWeek_data()
+{
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QStringList>("rang");
+    // 07/01/2024 is a Monday.
+    QTest::newRow("Monday") << 1 << QStringList({ "Mondays", "Weekdays" });
+    QTest::newRow("Tuesday") << 2 << QStringList({ "Tuesdays", "Weekdays" });
+    QTest::newRow("Wednesday") << 3 << QStringList({ "Wednesdays", "Weekdays" });
+    QTest::newRow("Thursday") << 4 << QStringList({ "Thursdays", "Weekdays" });
+    QTest::newRow("Friday") << 5 << QStringList({ "Fridays", "Weekdays" });
+    QTest::newRow("Saturday") << 6 << QStringList({ "Saturdays", "Weekends" });
+    QTest::newRow("Sunday") << 7 << QStringList({ "Sundays", "Weekends" });
+}
+
+void TstEngine::weeklyAlarmsOnEachDayOfAWeek()
+{
+    QFETCH(int, day);
+    QFETCH(QStringList, rang);
+    FakePlatform fake;
+    fake.SetLocalTime(2024, 7, day, 6, 59, 59, 500);
+    CAlarmDlg dlg(fake.Get());
+    AlarmEventArray events;
+    for (std::int32_t choice = 0; choice < 9; ++choice) {
+        const char* name = kWeeklyChoices[static_cast<std::size_t>(choice)].text;
+        events.Append(Alarm(choice, name, "07:00:00 AM", name));
+    }
+    Access::setEvents(dlg, events);
+    fake.Advance(1000);
+    QStringList heard;
+    for (const QString& entry : LogEntries(dlg))
+        heard.push_back(entry.section(QStringLiteral(" : "), 1));
+    if (!Access::ringingMessage(dlg).isEmpty())
+        heard.push_back(QString::fromUtf8(Access::ringingMessage(dlg)));
+    QCOMPARE(heard, rang);
+    QCOMPARE(dlg.Events().Count(), 9);
+}
+
+void TstEngine::lateTick_data()
+{
+    QTest::addColumn<int>("lateSeconds");
+    QTest::addColumn<QStringList>("rang");
+    // Alarms at 12:05:11, :12, :13 and 12:06:10, :11, :12 AM; the tick after 12:05:10 comes late.
+    QTest::newRow("late by 2 s: the skipped seconds ring, in order") << 2 << QStringList({ ":11", ":12", ":13" });
+    QTest::newRow("late by 59 s") << 59 << QStringList({ ":11", ":12", ":13", "6:10" });
+    QTest::newRow("late by 61 s: nothing from the gap") << 61 << QStringList({ "6:12" });
+}
+
+void TstEngine::lateTick()
+{
+    QFETCH(int, lateSeconds);
+    QFETCH(QStringList, rang);
+    FakePlatform fake;
+    fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
+    CAlarmDlg dlg(fake.Get());
+    AlarmEventArray events;
+    const std::pair<const char*, const char*> alarms[] = { { "12:05:11 AM", ":11" }, { "12:05:12 AM", ":12" },
+        { "12:05:13 AM", ":13" }, { "12:06:10 AM", "6:10" }, { "12:06:11 AM", "6:11" }, { "12:06:12 AM", "6:12" } };
+    for (const auto& [time, name] : alarms)
+        events.Append(Daily(time, name));
+    Access::setEvents(dlg, events);
+    fake.Advance(1000); // 12:05:10
+    fake.timers.Delay(kClockTimer, lateSeconds * 1000);
+    fake.Advance(lateSeconds * 1000 + 1000);
+    QStringList heard;
+    for (const QString& entry : LogEntries(dlg))
+        heard.push_back(entry.section(QStringLiteral(" : "), 1));
+    heard.push_back(QString::fromUtf8(Access::ringingMessage(dlg)));
+    QCOMPARE(heard, rang);
+}
+
+void TstEngine::clockSetForwardPlaysNothingBack()
+{
+    FakePlatform fake;
+    fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
+    CAlarmDlg dlg(fake.Get());
+    Access::setEvents(dlg, List({ Daily("12:10:00 AM", "in the gap"), Daily("12:15:11 AM", "after") }));
+    fake.Advance(1000);
+    fake.JumpWallClock(10 * 60000); // 12:15:10 (the machine slept, or the clock was set forward)
+    fake.Advance(1000);
+    QCOMPARE(ClockText(dlg), QStringLiteral("07/03/2024 12:15:11 AM"));
+    QCOMPARE(Access::ringingMessage(dlg), QByteArray("after"));
+    QVERIFY(LogEntries(dlg).isEmpty());
+}
+
+void TstEngine::clockSetBackRingsAgain()
+{
+    FakePlatform fake;
+    fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
+    CAlarmDlg dlg(fake.Get());
+    Access::setEvents(dlg, List({ Daily("12:05:12 AM", "first") }));
+    fake.Advance(5000); // rings at 12:05:12
+    QCOMPARE(AlarmPlayerCalls(fake).count(QStringLiteral("open first.wav")), 1);
+    fake.JumpWallClock(-10000); // set back to 12:05:04
+    fake.Advance(10000);
+    QCOMPARE(AlarmPlayerCalls(fake).count(QStringLiteral("open first.wav")), 2);
+    QCOMPARE(LogEntries(dlg), QStringList { "07/03/2024 at 12:05:12 AM : first" });
+}
+
+void TstEngine::springForwardRingsTheSkippedHourOnce()
+{
+    // 03/10/2024 in New York: 01:59:59 AM is followed by 03:00:00 AM.
+    FakePlatform fake;
+    fake.SetLocalTime(2024, 3, 10, 1, 59, 58, 500);
+    CAlarmDlg dlg(fake.Get());
+    Access::setEvents(dlg,
+        List({ Once("03/10/2024", "02:30:00 AM", "once"), Daily("02:00:00 AM", "daily"),
+            Alarm(6, "Sundays", "02:59:59 AM", "sundays"), Daily("03:00:01 AM", "after") }));
+    fake.Advance(1000);
+    QVERIFY(LogEntries(dlg).isEmpty());
+    fake.Advance(1000);
+    QCOMPARE(ClockText(dlg), QStringLiteral("03/10/2024 03:00:00 AM"));
+    QCOMPARE(LogEntries(dlg), QStringList({ "03/10/2024 at 03:00:00 AM : daily", "03/10/2024 at 03:00:00 AM : once" }));
+    QCOMPARE(Access::ringingMessage(dlg), QByteArray("sundays"));
+    QCOMPARE(Messages(dlg.Events()), QStringList({ "daily", "sundays", "after" }));
+    fake.Advance(3600 * 1000);
+    QCOMPARE(LogEntries(dlg).size(), 3);
+    QCOMPARE(Access::ringingMessage(dlg), QByteArray("after"));
+}
+
+void TstEngine::autumnBackRingsTheRepeatedHourOnce()
+{
+    // 11/03/2024 in New York: 01:59:59 AM EDT is followed by 01:00:00 AM EST.
+    FakePlatform fake;
+    fake.SetLocalTime(2024, 11, 3, 0, 59, 58, 500);
+    CAlarmDlg dlg(fake.Get());
+    Access::setEvents(dlg, List({ Daily("01:30:00 AM", "repeated hour"), Daily("02:00:00 AM", "after") }));
+    fake.Advance(3 * 3600 * 1000);
+    QCOMPARE(ClockText(dlg), QStringLiteral("11/03/2024 02:59:58 AM"));
+    QCOMPARE(AlarmPlayerCalls(fake).count(QStringLiteral("open repeated hour.wav")), 1);
+    QCOMPARE(LogEntries(dlg), QStringList { "11/03/2024 at 02:00:00 AM : repeated hour" });
+    QCOMPARE(Access::ringingMessage(dlg), QByteArray("after"));
+}
+
+QTEST_MAIN(TstEngine)
+#include "tst_engine.moc"
