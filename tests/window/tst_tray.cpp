@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
@@ -55,6 +56,7 @@ private slots:
     void trayMenuCommands();
     void trayMenuCommandStatesAreApplied();
     void hiddenAgainAfterRestore();
+    void alarmDueWhileHiddenLeavesWindowHidden();
     void withoutTrayMinimiseMinimises();
     void trayGoneWhileHiddenGivesWindowBack();
     void systemMenuAboutItem_data();
@@ -234,6 +236,41 @@ void TstTray::hiddenAgainAfterRestore()
     QVERIFY(w.dlg.isVisible());
     QVERIFY(!w.dlg.isMinimized());
     QVERIFY(!w.fake.tray.shown);
+}
+
+void TstTray::alarmDueWhileHiddenLeavesWindowHidden()
+{
+    ShownWindow w;
+    AlarmEvent tea;
+    tea.message = "Tea";
+    tea.soundFile = "alarm.wav";
+    tea.dateText = "Daily";
+    tea.timeText = "12:05:15 AM";
+    tea.repeatCode = kRepeatDaily;
+    tea.autoAlert = 1;
+    AlarmEventArray alarms;
+    alarms.Append(tea);
+    Access::setEvents(w.dlg, alarms);
+    w.Minimise();
+    bool windowShownUnderPrompt = true;
+    bool iconUnderPrompt = false;
+    w.fake.modal.QueueDialog([&](QDialog&) {
+        windowShownUnderPrompt = w.dlg.isVisible();
+        iconUnderPrompt = w.fake.tray.shown;
+        return int(QDialog::Rejected); // End Reminder
+    });
+
+    w.fake.Advance(10'500); // past the tick of 12:05:19 AM
+
+    QCOMPARE(w.fake.modal.dialogTitles, QStringList { QStringLiteral("Auto Alert Message") });
+    QVERIFY(w.fake.players.alarm && w.fake.players.alarm->calls.contains(QStringLiteral("play")));
+    QVERIFY(!windowShownUnderPrompt);
+    QVERIFY(iconUnderPrompt);
+    // The clock went on, and nothing brought the window back.
+    QCOMPARE(qobject_cast<QLineEdit*>(w.dlg.Control(IDC_CLOCK_TIME))->text(), QStringLiteral("12:05:19 AM"));
+    QVERIFY(!w.dlg.isVisible());
+    QVERIFY(w.fake.tray.shown);
+    QCOMPARE(w.fake.tray.adds, 1);
 }
 
 void TstTray::withoutTrayMinimiseMinimises()
