@@ -4,7 +4,8 @@
 #include <QTimer>
 
 namespace {
-constexpr int kAvailabilityPollMs = 2000;
+// Each look may open a session-bus connection (on StatusNotifier desktops), so not too often.
+constexpr int kAvailabilityPollMs = 5000;
 
 // The window message a tray activation stands for, or 0 for one the program does not hear.
 int MouseMessageFor(QSystemTrayIcon::ActivationReason reason)
