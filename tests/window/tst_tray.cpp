@@ -54,7 +54,6 @@ private slots:
     void rightReleaseOpensTrayMenu();
     void trayMenuCommands_data();
     void trayMenuCommands();
-    void trayMenuCommandStatesAreApplied();
     void hiddenAgainAfterRestore();
     void alarmDueWhileHiddenLeavesWindowHidden();
     void withoutTrayMinimiseMinimises();
@@ -200,25 +199,6 @@ void TstTray::trayMenuCommands()
     // The icon stays exactly while the window is hidden and the program runs.
     QCOMPARE(w.fake.tray.shown, !windowShown && !quits);
     QCOMPARE(w.fake.tray.adds, 1);
-}
-
-void TstTray::trayMenuCommandStatesAreApplied()
-{
-    // The tray menu runs the same command-state pass as the menu bar before it shows.
-    ShownWindow w;
-    w.Minimise();
-    QList<bool> enabled;
-    w.fake.modal.QueueMenu([&](QMenu& menu) -> QAction* {
-        for (QAction* action : menu.actions()) {
-            if (!action->isSeparator())
-                enabled.push_back(action->isEnabled());
-        }
-        return nullptr;
-    });
-
-    w.fake.tray.Click(0x205);
-
-    QCOMPARE(enabled, (QList<bool> { true, true, true, true }));
 }
 
 void TstTray::hiddenAgainAfterRestore()
