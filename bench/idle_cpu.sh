@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Idle cost: CPU time and wake-ups of an idle Belvane, first with its window open, then hidden in the
+# tray, on a private desktop (Xvfb, openbox, trayer, a PulseAudio null sink). A clock that ticks once
+# a second needs one wake-up a second: that is the floor.
+#   bash bench/idle_cpu.sh [--minutes N | --quick] [--belvane PATH]
+# --minutes: length of each of the two phases (default 10); --quick: 30 seconds each.
+# Without --belvane it builds and measures the release build (build-release/src/belvane).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$root/${BELVANE_RELEASE_BUILD:-build-release}
+minutes=10 belvane=
+while [ $# -gt 0 ]; do
+    case $1 in
+    --minutes) minutes=$2; shift ;;
+    --quick) minutes=0.5 ;;
+    --belvane) belvane=$(realpath "$2"); shift ;;
+    *) echo "usage: $0 [--minutes N | --quick] [--belvane PATH]" >&2; exit 2 ;;
+    esac
+    shift
+done
+seconds=$(awk -v m="$minutes" 'BEGIN { s = int(m * 60 + 0.5); print (s > 0) ? s : 1 }')
+
+if [ -z "$belvane" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+        -DBELVANE_TESTS=OFF -DBELVANE_BENCH=OFF -DBELVANE_SANITIZE=OFF >/dev/null
+    cmake --build "$build" --target belvane >/dev/null
+    belvane=$build/src/belvane
+fi
+
+source "$root/tests/system/lib.sh" "$belvane"
+for tool in openbox trayer xprop xwininfo; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+done
+start_display
+xvfb_pid=$SPAWNED_PID
+start_pulse
+pulse_pid=$SPAWNED_PID
+start_window_manager
+start_tray
+start_belvane
+main=$(wait_for_window Belvane 15)
+
+# CPU time of a process in milliseconds, all its threads (also ended ones) counted.
+cpu_ms()
+{
+    awk -v hz="$(getconf CLK_TCK)" '{ sub(/^.*\) /, ""); print ($12 + $13) * 1000 / hz }' "/proc/$1/stat"
+}
+
+# Context switches of each live thread of a process, "tid count" per line: each wake-up is one.
+switches()
+{
+    local task
+    for task in /proc/"$1"/task/*; do
+        awk -v tid="${task##*/}" '/^(voluntary|nonvoluntary)_ctxt_switches:/ { n += $2 } END { print tid, n + 0 }' \
+            "$task/status" 2>/dev/null || true
+    done
+}
+
+# Wake-ups between two snapshots of switches: a thread that started in between counts whole; one
+# that ended in between is lost (Qt's pooled threads end after 30 idle seconds, asleep).
+wakeups_between()
+{
+    awk 'NR == FNR { before[$1] = $2; next } { n += $2 - (($1 in before) ? before[$1] : 0) } END { print n + 0 }' "$1" "$2"
+}
+
+# Measures one phase: prints belvane's CPU ms per minute, wake-ups per second, the X server's and the
+# sound server's CPU ms per minute.
+phase()
+{
+    local cpu0 x0 p0 start cpu1 x1 p1 elapsed
+    switches "$BELVANE_PID" >"$WORK/switches.0"
+    cpu0=$(cpu_ms "$BELVANE_PID") x0=$(cpu_ms "$xvfb_pid") p0=$(cpu_ms "$pulse_pid")
+    start=$(date +%s.%N)
+    sleep "$seconds"
+    is_running "$BELVANE_PID" || fail "belvane ended while idling"
+    cpu1=$(cpu_ms "$BELVANE_PID") x1=$(cpu_ms "$xvfb_pid") p1=$(cpu_ms "$pulse_pid")
+    switches "$BELVANE_PID" >"$WORK/switches.1"
+    elapsed=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { print e - s }')
+    awk -v c="$((${cpu1%.*} - ${cpu0%.*}))" -v w="$(wakeups_between "$WORK/switches.0" "$WORK/switches.1")" -v x="$((${x1%.*} - ${x0%.*}))" \
+        -v p="$((${p1%.*} - ${p0%.*}))" -v t="$elapsed" \
+        'BEGIN { printf "%.1f %.2f %.1f %.1f\n", c * 60 / t, w / t, x * 60 / t, p * 60 / t }'
+}
+
+report()
+{
+    read -r cpu wakeups xcpu pcpu <<<"$2"
+    printf "  %-12s belvane %6.1f ms CPU per minute (%.3f%% of a core), %5.2f wake-ups/s (%.1fx the floor);" \
+        "$1" "$cpu" "$(awk -v c="$cpu" 'BEGIN { print c / 600 }')" "$wakeups" "$wakeups"
+    printf " X server %.1f ms/min, sound server %.1f ms/min\n" "$xcpu" "$pcpu"
+}
+
+sleep 5
+note "window open: idling $seconds s"
+shown=$(phase)
+
+xdotool windowminimize "$main"
+_hidden()
+{
+    [ "$(xwininfo -id "$main" 2>/dev/null | awk '/Map State:/ { print $3 }')" = IsUnMapped ]
+}
+wait_until 10 "the window being hidden in the tray" _hidden
+sleep 5
+note "hidden in the tray: idling $seconds s"
+hidden=$(phase)
+
+echo "idle cost over $seconds s per phase:"
+report "window open" "$shown"
+report "in the tray" "$hidden"

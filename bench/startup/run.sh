@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Start-up benchmark: time from the start of the process to its window being mapped, and resident
+# memory once it has settled, for Belvane and for a minimal Qt Widgets dialog built here (the floor),
+# each the median of several runs, alternating the two, under a private X server and PulseAudio.
+#   bash bench/startup/run.sh [--runs N] [--belvane PATH]
+# Without --belvane it builds and measures the release build (build-release/src/belvane).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$root/${BELVANE_RELEASE_BUILD:-build-release}
+runs=11 belvane=
+while [ $# -gt 0 ]; do
+    case $1 in
+    --runs) runs=$2; shift ;;
+    --belvane) belvane=$(realpath "$2"); shift ;;
+    *) echo "usage: $0 [--runs N] [--belvane PATH]" >&2; exit 2 ;;
+    esac
+    shift
+done
+
+if [ -z "$belvane" ]; then
+    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+        -DBELVANE_TESTS=OFF -DBELVANE_BENCH=OFF -DBELVANE_SANITIZE=OFF >/dev/null
+    cmake --build "$build" --target belvane >/dev/null
+    belvane=$build/src/belvane
+fi
+floor_build=$build/bench-startup-floor
+cmake -S "$root/bench/startup/floor" -B "$floor_build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$floor_build" >/dev/null
+floor=$floor_build/floor
+
+source "$root/tests/system/lib.sh" "$belvane"
+start_display
+start_pulse
+
+measure()
+{
+    python3 "$root/bench/startup/measure.py" "$1" || fail "no start-up measured for $1"
+}
+
+# Medians of the map_ms and rss_kib fields of measure.py's lines.
+median_of()
+{
+    sed -n "s/.*$1=\([0-9.]*\).*/\1/p" | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# A first run of each fills the file cache; it is not counted.
+measure "$floor" >/dev/null
+measure "$belvane" >/dev/null
+: >"$WORK/floor.txt"
+: >"$WORK/belvane.txt"
+for ((i = 1; i <= runs; i++)); do
+    if ((i % 2)); then
+        measure "$floor" >>"$WORK/floor.txt"
+        measure "$belvane" >>"$WORK/belvane.txt"
+    else
+        measure "$belvane" >>"$WORK/belvane.txt"
+        measure "$floor" >>"$WORK/floor.txt"
+    fi
+done
+
+floor_ms=$(median_of map_ms <"$WORK/floor.txt")
+belvane_ms=$(median_of map_ms <"$WORK/belvane.txt")
+floor_kib=$(median_of rss_kib <"$WORK/floor.txt")
+belvane_kib=$(median_of rss_kib <"$WORK/belvane.txt")
+awk -v runs="$runs" -v fm="$floor_ms" -v bm="$belvane_ms" -v fk="$floor_kib" -v bk="$belvane_kib" 'BEGIN {
+    printf "start-up, median of %d runs (process start to window mapped):\n", runs
+    printf "  floor %.1f ms, belvane %.1f ms, ratio %.2f (target under 1.30)\n", fm, bm, bm / fm
+    printf "resident memory 1.5 s after the window mapped, median:\n"
+    printf "  floor %.1f MiB, belvane %.1f MiB, ratio %.2f\n", fk / 1024, bk / 1024, bk / fk
+}'
