@@ -1,8 +1,5 @@
 #include "engine/DueRule.h"
 
-#include <QHash>
-#include <algorithm>
-
 bool WeekdayCodeAdmits(std::int32_t weekdayCode, int weekday)
 {
     if (weekdayCode >= 1 && weekdayCode <= 7)
@@ -32,35 +29,4 @@ bool DueAt(const AlarmEvent& event, const ClockTexts& clockTexts, int weekday)
 bool DueAt(const AlarmEvent& event, const ClockMoment& moment)
 {
     return DueAt(event, moment.texts, moment.weekday);
-}
-
-std::vector<DueAlarm> FindDueAlarms(const AlarmEventArray& events, const std::vector<ClockMoment>& moments)
-{
-    std::vector<DueAlarm> due;
-    const std::int32_t count = events.Count();
-    if (moments.size() == 1) {
-        for (std::int32_t i = 0; i < count; ++i) {
-            if (DueAt(events.Ref(i), moments.front()))
-                due.push_back({ 0, events.IdAt(i) });
-        }
-        return due;
-    }
-    if (moments.empty())
-        return due;
-    // Several moments (a late tick, a skipped hour): one pass, finding each alarm's moments by its time.
-    QHash<QByteArray, std::vector<std::size_t>> momentsByTime;
-    for (std::size_t m = 0; m < moments.size(); ++m)
-        momentsByTime[moments[m].texts.time].push_back(m);
-    for (std::int32_t i = 0; i < count; ++i) {
-        const AlarmEvent& event = events.Ref(i);
-        const auto found = momentsByTime.constFind(event.timeText);
-        if (found == momentsByTime.cend())
-            continue;
-        for (const std::size_t m : *found) {
-            if (PassesDateTest(event, moments[m].texts.date, moments[m].weekday))
-                due.push_back({ m, events.IdAt(i) });
-        }
-    }
-    std::stable_sort(due.begin(), due.end(), [](const DueAlarm& a, const DueAlarm& b) { return a.moment < b.moment; });
-    return due;
 }

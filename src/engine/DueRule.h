@@ -1,11 +1,9 @@
 #pragma once
 
 #include "engine/ClockTexts.h"
-#include "model/AlarmEventArray.h"
+#include "model/AlarmEvent.h"
 
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 
 // Weekday numbers run 1 = Sunday, 2 = Monday ... 7 = Saturday.
 
@@ -20,12 +18,3 @@ bool PassesDateTest(const AlarmEvent& event, const QByteArray& clockDate, int we
 // Due when the alarm's time text is byte for byte the clock's and the date test passes.
 bool DueAt(const AlarmEvent& event, const ClockTexts& clockTexts, int weekday);
 bool DueAt(const AlarmEvent& event, const ClockMoment& moment);
-
-// An alarm due at one of the moments a tick examines: the moment's index and the alarm's identity.
-struct DueAlarm {
-    std::size_t moment = 0;
-    AlarmEventArray::Id id = 0;
-};
-
-// Every alarm due at each of the moments, in the order they fire: by moment, then in list order.
-std::vector<DueAlarm> FindDueAlarms(const AlarmEventArray& events, const std::vector<ClockMoment>& moments);

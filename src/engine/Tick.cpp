@@ -42,7 +42,7 @@ void CAlarmDlg::CheckDueEvents()
     // The moments are claimed before any alarm fires, so a tick that runs under a prompt opened
     // below goes on with the seconds after them.
     const std::vector<ClockMoment> moments = examinedSeconds.OnTick(platform.clock.NowSeconds());
-    for (const DueAlarm& due : FindDueAlarms(events, moments)) {
+    for (const DueAlarm& due : dueIndex.FindDue(events, moments)) {
         // A prompt of an earlier alarm may have changed the list: find this one by its identity.
         const std::int32_t index = events.IndexOfId(due.id);
         if (index < 0 || !DueAt(events.Ref(index), moments[due.moment]))

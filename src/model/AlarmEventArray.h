@@ -25,6 +25,11 @@ public:
     const AlarmEvent& Ref(std::int32_t index) const { return items[static_cast<std::size_t>(index)].event; }
     void Reserve(std::int32_t count) { items.reserve(static_cast<std::size_t>(count)); }
 
+    // Changes with every Append, SetAt, RemoveAt and RemoveAll, and is never the same for two different
+    // contents (copies share it): what lets the due check keep an index of the alarms between ticks.
+    using Revision = std::uint64_t;
+    Revision CurrentRevision() const { return revision; }
+
     Id IdAt(std::int32_t index) const { return items[static_cast<std::size_t>(index)].id; }
     // The index of the alarm with this identity, or -1 when it is gone.
     std::int32_t IndexOfId(Id id) const;
@@ -37,6 +42,9 @@ private:
         AlarmEvent event;
         Id id;
     };
+    void Changed();
+
     std::vector<Slot> items;
     Id nextId = 1;
+    Revision revision = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/DueIndex.h"
 #include "engine/SecondsToExamine.h"
 #include "model/AlarmEvent.h"
 #include "model/AlarmEventArray.h"
@@ -207,8 +208,9 @@ private:
     QMenuBar* menuBar = nullptr;
     std::map<int, QWidget*> controls;
     std::map<int, QAction*> menuCommands;
-    // engine/Tick.cpp: which moments the due check has examined.
+    // engine/Tick.cpp: which moments the due check has examined, and the alarms by time.
     SecondsToExamine examinedSeconds;
+    DueIndex dueIndex;
 
     friend class CAlarmDlgTestAccess;
 };

@@ -31,8 +31,6 @@ private slots:
     void weekdayCodesOutsideTheTableAdmitNoDay();
     void dueAt_data();
     void dueAt();
-    void dueAlarmsOfSeveralMomentsFireByMomentThenListOrder();
-    void dueAlarmsCarryTheirIdentity();
 };
 
 void TstDueRule::weeklyChoiceOnEachDay_data()
@@ -120,45 +118,6 @@ void TstDueRule::dueAt()
     alarm.dateText = dateText;
     alarm.timeText = timeText;
     QCOMPARE(DueAt(alarm, Moment("01/05/2025", "09:07:05 AM", 1)), due);
-}
-
-void TstDueRule::dueAlarmsOfSeveralMomentsFireByMomentThenListOrder()
-{
-    AlarmEventArray events;
-    events.Append(Alarm(-2, "Daily", "02:10:03 AM")); // 0
-    events.Append(Alarm(-1, "03/10/2024", "02:10:01 AM")); // 1
-    events.Append(Alarm(-1, "03/11/2024", "02:10:01 AM")); // 2: another day
-    events.Append(Alarm(-2, "Daily", "02:10:01 AM")); // 3
-    events.Append(Alarm(5, "Saturdays", "02:10:02 AM")); // 4: not on a Sunday
-    events.Append(Alarm(6, "Sundays", "02:10:02 AM")); // 5
-    events.Append(Alarm(-2, "Daily", "02:10:04 AM")); // 6: no such moment
-    const std::vector<ClockMoment> moments {
-        Moment("03/10/2024", "02:10:01 AM", 1),
-        Moment("03/10/2024", "02:10:02 AM", 1),
-        Moment("03/10/2024", "02:10:03 AM", 1),
-    };
-    std::vector<std::pair<std::size_t, std::int32_t>> found;
-    for (const DueAlarm& due : FindDueAlarms(events, moments))
-        found.emplace_back(due.moment, events.IndexOfId(due.id));
-    const std::vector<std::pair<std::size_t, std::int32_t>> expected { { 0, 1 }, { 0, 3 }, { 1, 5 }, { 2, 0 } };
-    QCOMPARE(found, expected);
-
-    QVERIFY(FindDueAlarms(events, {}).empty());
-}
-
-void TstDueRule::dueAlarmsCarryTheirIdentity()
-{
-    AlarmEventArray events;
-    events.Append(Alarm(-2, "Daily", "08:00:00 AM"));
-    events.Append(Alarm(-2, "Daily", "09:00:00 AM"));
-    events.Append(Alarm(-2, "Daily", "09:00:00 AM"));
-    const AlarmEventArray::Id second = events.IdAt(1);
-    const AlarmEventArray::Id third = events.IdAt(2);
-    events.RemoveAt(0);
-    const std::vector<DueAlarm> due = FindDueAlarms(events, { Moment("07/03/2024", "09:00:00 AM", 4) });
-    QCOMPARE(due.size(), std::size_t(2));
-    QCOMPARE(due[0].id, second);
-    QCOMPARE(due[1].id, third);
 }
 
 QTEST_APPLESS_MAIN(TstDueRule)

@@ -453,18 +453,22 @@ void TstEngine::snoozeEndRingsAgainWithTheFullKillAndTheEditedText()
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
     Access::setEvents(dlg, List({ WithKill(WithPrompt(Once("07/03/2024", "12:05:10 AM", "pills")), 5) }));
+    QByteArray edited;
     fake.modal.QueueDialog(Answer(kRemindLater, [&](CMyDialog& prompt) {
         fake.Advance(3 * 60000); // three of the five kill minutes pass under the prompt
         EditText(prompt, "pills\nwith water");
+        edited = prompt.text;
     }));
     fake.Advance(1000);
     QCOMPARE(Messages(dlg.Events()), QStringList()); // a snoozed one-time alarm has left the list
     QCOMPARE(Describe(dlg, fake), Expected(Reminder::Snoozed));
 
     QString shown;
+    QByteArray handedIn;
     std::int64_t killDue = 0;
     fake.modal.QueueDialog(Answer(kEndReminder, [&](CMyDialog& prompt) {
         shown = prompt.textEdit->toPlainText();
+        handedIn = prompt.text;
         killDue = fake.timers.DueAt(kAutoKillTimer) - fake.clock.nowMs;
         QCOMPARE(Describe(dlg, fake), Expected(Reminder::Ringing, true));
         QCOMPARE(fake.players.alarm->openPath, QStringLiteral("pills.wav"));
@@ -472,9 +476,10 @@ void TstEngine::snoozeEndRingsAgainWithTheFullKillAndTheEditedText()
     fake.Advance(60000);
     QCOMPARE(fake.modal.dialogTitles, QStringList({ "Auto Alert Message", "Auto Alert Message" }));
     QCOMPARE(shown, QStringLiteral("pills\nwith water"));
+    QCOMPARE(handedIn, edited);
     QCOMPARE(killDue, std::int64_t(5 * 60000));
     // End Reminder came under the prompt of the snooze's end, before the tick of 12:09:10.
-    QCOMPARE(LogEntries(dlg), QStringList { "07/03/2024 at 12:09:09 AM : pills\nwith water" });
+    QCOMPARE(dlg.LogText(), "07/03/2024 at 12:09:09 AM : " + edited);
     QCOMPARE(Describe(dlg, fake), Expected(Reminder::Idle));
     // The reminder's sound and record stay for the next one.
     QCOMPARE(Access::ringingSoundFile(dlg), QByteArray("pills.wav"));

@@ -1,0 +1,33 @@
+#include "engine/DueIndex.h"
+
+#include "engine/DueRule.h"
+
+#include <QHashFunctions>
+#include <algorithm>
+
+std::vector<DueAlarm> DueIndex::FindDue(const AlarmEventArray& events, const std::vector<ClockMoment>& moments)
+{
+    if (!built || builtFor != events.CurrentRevision())
+        Rebuild(events);
+    std::vector<DueAlarm> due;
+    for (std::size_t m = 0; m < moments.size(); ++m) {
+        const std::pair<std::size_t, std::int32_t> first { qHash(moments[m].texts.time), 0 };
+        for (auto it = std::lower_bound(byTime.begin(), byTime.end(), first);
+             it != byTime.end() && it->first == first.first; ++it) {
+            if (DueAt(events.Ref(it->second), moments[m]))
+                due.push_back({ m, events.IdAt(it->second) });
+        }
+    }
+    return due;
+}
+
+void DueIndex::Rebuild(const AlarmEventArray& events)
+{
+    byTime.clear();
+    byTime.reserve(static_cast<std::size_t>(events.Count()));
+    for (std::int32_t i = 0; i < events.Count(); ++i)
+        byTime.emplace_back(qHash(events.Ref(i).timeText), i);
+    std::sort(byTime.begin(), byTime.end());
+    built = true;
+    builtFor = events.CurrentRevision();
+}
