@@ -52,7 +52,12 @@ bool IsBlank(char c)
 
 void AppendLine(QByteArray& out, const QByteArray& text)
 {
-    out.append(text);
+    // A line feed inside a text (a pasted line break, a file name that holds one) would shift every
+    // later line of the file, so it is written as a blank.
+    if (text.contains('\n'))
+        out.append(QByteArray(text).replace('\n', ' '));
+    else
+        out.append(text);
     out.append("\r\n", 2);
 }
 

@@ -15,7 +15,8 @@
 // (say 2147483647) would add billions of them, so at most this many are added past the end of the file.
 inline constexpr std::int32_t kMaxBlankAlarmsPastEnd = 1000;
 
-// The file's bytes for the alarms, in list order.
+// The file's bytes for the alarms, in list order. A text cannot hold a line feed in this format: one
+// is written as a blank.
 QByteArray WriteAlarmFile(const AlarmEventArray& events);
 
 // The alarms a file holds, read leniently: LF or CR LF line ends, missing lines read empty, numbers

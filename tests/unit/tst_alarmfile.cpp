@@ -54,6 +54,7 @@ private slots:
     void damagedCountIsBounded();
     void writesTheExampleByteForByte();
     void writesEveryFieldInRecordOrder();
+    void lineFeedInATextKeepsTheLayout();
     void roundTripIsByteIdentical();
     void readingIsAFixedPointAfterOneSave_data();
     void readingIsAFixedPointAfterOneSave();
@@ -228,6 +229,19 @@ void TstAlarmFile::writesEveryFieldInRecordOrder()
         QByteArray("2\r\n"
                    "Fridays\r\n06:00:00 AM\r\n\r\nalarm.wav\r\n0\r\n4\r\n0\r\n0\r\n0\r\n"
                    "01/02/2030\r\n12:00:00 PM\r\nLunch\r\n\r\n1\r\n-1\r\n0\r\n1\r\n60\r\n"));
+}
+
+void TstAlarmFile::lineFeedInATextKeepsTheLayout()
+{
+    AlarmEvent pasted = Event("Daily", "07:30:00 AM", "first line\r\nsecond\nthird", -2);
+    pasted.soundFile = "odd\nname.wav";
+    AlarmEventArray events;
+    events.Append(pasted);
+    events.Append(Event("Mondays", "06:00:00 AM", "Gym", 0));
+    const std::vector<AlarmEvent> read = ReadAlarmFile(WriteAlarmFile(events));
+    QCOMPARE(Describe(read),
+        QByteArray("Daily|07:30:00 AM|first line\r second third|odd name.wav|-|-2|0|0|0|w0 / "
+                   "Mondays|06:00:00 AM|Gym|alarm.wav|-|0|0|0|0|w2"));
 }
 
 void TstAlarmFile::roundTripIsByteIdentical()
