@@ -1,6 +1,18 @@
 #include "ui/AlarmDlg.h"
 
-// Placeholder: the two sound players.
+#include "engine/SoundPath.h"
+
+#include <QFile>
+#include <QLineEdit>
+
+namespace {
+QString PlayablePath(const QByteArray& soundFile)
+{
+    return ResolveSoundPath(QFile::decodeName(soundFile), SoundDataDirs(), SoundFileExists);
+}
+}
+
+// The players are made at their first use, so that start-up does not initialise audio.
 IMediaPlayer& CAlarmDlg::AlarmPlayer()
 {
     if (!alarmPlayer)
@@ -15,8 +27,79 @@ IMediaPlayer& CAlarmDlg::PreviewPlayer()
     return *previewPlayer;
 }
 
-void CAlarmDlg::ReplayIfAtEnd(IMediaPlayer&) { }
-void CAlarmDlg::OnBrowseSound() { }
-void CAlarmDlg::OnPreviewPlay() { }
-void CAlarmDlg::OnPreviewPause() { }
-void CAlarmDlg::OnPreviewStop() { }
+void CAlarmDlg::ReplayIfAtEnd(IMediaPlayer& player)
+{
+    // A preview paused or stopped just after its end stays so, as its buttons say.
+    if (!player.HasMedia() || (&player == previewPlayer.get() && (previewPaused || previewStopped)))
+        return;
+    const std::int64_t end = player.EndPosition();
+    const std::int64_t position = player.Position();
+    if (end == position) {
+        player.SeekToStart();
+        player.Play();
+    }
+}
+
+void CAlarmDlg::StartAlarmSound(const QByteArray& soundFile)
+{
+    IMediaPlayer& player = AlarmPlayer();
+    const QString path = PlayablePath(soundFile);
+    if (!player.Open(path)) {
+        // The player has reported the error; the reminder must still be heard.
+        const QString tone = DefaultTonePath(SoundDataDirs(), SoundFileExists);
+        if (tone.isEmpty() || tone == path || !player.Open(tone))
+            return;
+    }
+    player.Play();
+}
+
+void CAlarmDlg::OnBrowseSound()
+{
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Open;
+    request.filters = { QStringLiteral("MP3 files (*.mp3)"), QStringLiteral("Wave files (*.wav)"),
+        QStringLiteral("All files (*.*)") };
+    const std::optional<QString> chosen = platform.fileDialogs.Run(request);
+    if (chosen && IsSoundFileName(*chosen)) {
+        formSoundFile = QFile::encodeName(*chosen);
+        soundFileEdit->setText(QString::fromUtf8(formSoundFile));
+        PreviewPlayer().Open(*chosen);
+        previewReload = true;
+        previewStopped = true;
+        previewPaused = false;
+    }
+    UpdateFormState();
+}
+
+void CAlarmDlg::OnPreviewPlay()
+{
+    IMediaPlayer& player = PreviewPlayer();
+    if (previewReload)
+        player.Open(PlayablePath(formSoundFile));
+    if (previewPaused)
+        player.Resume();
+    else
+        player.Play();
+    previewReload = false;
+    previewStopped = false;
+    previewPaused = false;
+    UpdateFormState();
+}
+
+void CAlarmDlg::OnPreviewPause()
+{
+    PreviewPlayer().Pause();
+    previewReload = false;
+    previewPaused = true;
+    UpdateFormState();
+}
+
+void CAlarmDlg::OnPreviewStop()
+{
+    // Seeking to the start also stops the sound there.
+    PreviewPlayer().SeekToStart();
+    previewReload = true;
+    previewStopped = true;
+    previewPaused = false;
+    UpdateFormState();
+}

@@ -25,3 +25,15 @@ QByteArray LogFileBytes(const QByteArray& log)
     }
     return bytes;
 }
+
+QByteArray UpdatedLog(const QByteArray& shown, const QByteArray& edited, const QByteArray& current)
+{
+    if (current == shown || !current.startsWith(shown))
+        return edited;
+    QByteArray added = current.mid(shown.size());
+    if (added.startsWith("\r\n\r\n"))
+        added.remove(0, 4);
+    if (edited.isEmpty())
+        return added;
+    return edited + "\r\n\r\n" + added;
+}

@@ -1,7 +1,11 @@
 #include "ui/AlarmDlg.h"
 
 #include "storage/EventLog.h"
+#include "storage/FileErrors.h"
+#include "ui/ResourceIds.h"
+#include "ui/prompt/CMyDialog.h"
 
+#include <QFileInfo>
 #include <QLineEdit>
 
 void CAlarmDlg::AppendLog()
@@ -9,7 +13,35 @@ void CAlarmDlg::AppendLog()
     AppendLogEntry(logText, clockDateEdit->text().toLatin1(), clockTimeEdit->text().toLatin1(), ringingMessage);
 }
 
-// Placeholder: the viewer and the log files land with the log.
-void CAlarmDlg::OnViewLogs() { }
-void CAlarmDlg::OnSaveLogs() { }
-void CAlarmDlg::OnSaveLogsAs() { }
+void CAlarmDlg::OnViewLogs()
+{
+    const QByteArray shown = logText;
+    CMyDialog viewer("Alert Logs", shown, "Update Logs", "Close Logs");
+    if (viewer.DoModal(platform.modal) == IDOK)
+        logText = UpdatedLog(shown, viewer.text, logText);
+    UpdateFormState();
+}
+
+void CAlarmDlg::OnSaveLogs()
+{
+    if (logFilePath.isEmpty()) {
+        OnSaveLogsAs();
+        return;
+    }
+    // Written beside the old file and renamed over it, so a failure leaves the old file whole.
+    if (const int error = platform.files.ReplaceWith(logFilePath, LogFileBytes(logText)))
+        platform.messages.ShowError(FileErrorMessage(error, logFilePath));
+}
+
+void CAlarmDlg::OnSaveLogsAs()
+{
+    FileDialogRequest request;
+    request.mode = FileDialogRequest::Mode::Save;
+    request.initialName = QStringLiteral("Logs.txt");
+    request.filters = { QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*.*)") };
+    const std::optional<QString> chosen = platform.fileDialogs.Run(request);
+    if (!chosen)
+        return;
+    logFilePath = QFileInfo(*chosen).absoluteFilePath();
+    OnSaveLogs();
+}

@@ -124,6 +124,9 @@ protected:
     IMediaPlayer& AlarmPlayer();
     IMediaPlayer& PreviewPlayer();
     void ReplayIfAtEnd(IMediaPlayer& player);
+    // Opens a reminder's sound in the alarm player and plays it; Belvane's own tone stands in for
+    // a sound that cannot be played.
+    void StartAlarmSound(const QByteArray& soundFile);
     void OnBrowseSound();
     void OnPreviewPlay();
     void OnPreviewPause();

@@ -33,6 +33,7 @@ public:
     static void onListRClick(CAlarmDlg& d, int row) { d.OnListRClick(row); }
     static void onSysCommand(CAlarmDlg& d, int id) { d.OnSysCommand(id); }
     static void onTrayNotify(CAlarmDlg& d, int wParam, int lParam) { d.OnTrayNotify(wParam, lParam); }
+    static void startAlarmSound(CAlarmDlg& d, const QByteArray& soundFile) { d.StartAlarmSound(soundFile); }
 
     // Fixtures: put alarms in place without going through the form (for engine and storage tests).
     static void setEvents(CAlarmDlg& d, const AlarmEventArray& alarms)

@@ -1,10 +1,32 @@
 #include "ui/prompt/CMyDialog.h"
 
+#include "platform/ModalRunner.h"
 #include "ui/DialogTemplate.h"
 #include "ui/ResourceIds.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
+#include <array>
+
+namespace {
+using K = ControlTemplate::Kind;
+using S = ControlTemplate::Style;
+
+// Template 141, in tab order: OK first, so that it has the focus when the dialog opens.
+constexpr int kWidth = 258;
+constexpr int kHeight = 98;
+const std::array<ControlTemplate, 3> kPromptControls { {
+    { K::DefaultPushButton, IDOK, "OK", 53, 77, 74, 14, nullptr, S::None },
+    { K::PushButton, IDCANCEL, "Cancel", 130, 77, 74, 14, nullptr, S::None },
+    { K::Edit, IDC_PROMPT_TEXT, "", 7, 7, 244, 65, nullptr, S::MultiLine | S::WantReturn | S::VScroll },
+} };
+
+QString AccessibleCaption(const QByteArray& caption)
+{
+    return QString::fromUtf8(caption).remove(QLatin1Char('&'));
+}
+}
 
 CMyDialog::CMyDialog(QByteArray titleText, QByteArray initialText, QByteArray okText, QByteArray cancelText)
     : QDialog(nullptr)
@@ -16,50 +38,90 @@ CMyDialog::CMyDialog(QByteArray titleText, QByteArray initialText, QByteArray ok
     setObjectName(QStringLiteral("CMyDialog"));
     setWindowTitle(QStringLiteral("Dialog"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+        | Qt::WindowCloseButtonHint);
+    // The owner takes no input while the prompt is open.
+    setWindowModality(Qt::ApplicationModal);
+    CreateControls();
     OnInitDialog();
+}
+
+int CMyDialog::DoModal(IModalRunner& modal)
+{
+    return modal.RunModal(*this) == QDialog::Accepted ? IDOK : IDCANCEL;
+}
+
+void CMyDialog::CreateControls()
+{
+    const DialogUnits units(font());
+    for (const ControlTemplate& item : kPromptControls) {
+        QWidget* widget = nullptr;
+        if (item.kind == K::Edit) {
+            textEdit = new QPlainTextEdit(this);
+            // Enter makes a new line; Tab moves on to the next control instead of typing a tab. Long
+            // lines wrap at the edge, and the vertical scroll bar is always there.
+            textEdit->setTabChangesFocus(true);
+            textEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+            widget = textEdit;
+        } else {
+            auto* button = new QPushButton(QString::fromUtf8(item.caption), this);
+            button->setDefault(item.kind == K::DefaultPushButton);
+            (item.id == IDOK ? okButton : cancelButton) = button;
+            widget = button;
+        }
+        widget->setObjectName(item.id == IDOK ? QStringLiteral("IDOK")
+                : item.id == IDCANCEL         ? QStringLiteral("IDCANCEL")
+                                              : QStringLiteral("IDC_%1").arg(item.id));
+        widget->setGeometry(units.Rect(item.x, item.y, item.width, item.height));
+    }
+    setFixedSize(units.X(kWidth), units.Y(kHeight));
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    // Esc and the close box end the dialog through reject() as Cancel does.
 }
 
 bool CMyDialog::OnInitDialog()
 {
-    const DialogUnits units(font());
-    okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("IDOK"));
-    okButton->setDefault(true);
-    okButton->setGeometry(units.Rect(53, 77, 74, 14));
-    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("IDCANCEL"));
-    cancelButton->setGeometry(units.Rect(130, 77, 74, 14));
-    textEdit = new QPlainTextEdit(this);
-    textEdit->setObjectName(QStringLiteral("IDC_%1").arg(IDC_PROMPT_TEXT));
-    textEdit->setGeometry(units.Rect(7, 7, 244, 65));
-    textEdit->setTabChangesFocus(true);
-    setFixedSize(units.X(258), units.Y(98));
-
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
-
+    DoDataExchange(false);
     setWindowTitle(QString::fromUtf8(title));
     okButton->setText(QString::fromUtf8(okCaption));
     cancelButton->setText(QString::fromUtf8(cancelCaption));
-    okButton->setAccessibleName(okButton->text().remove(QLatin1Char('&')));
-    cancelButton->setAccessibleName(cancelButton->text().remove(QLatin1Char('&')));
+    okButton->setAccessibleName(AccessibleCaption(okCaption));
+    cancelButton->setAccessibleName(AccessibleCaption(cancelCaption));
     textEdit->setAccessibleName(QString::fromUtf8(title));
-    DoDataExchange(false);
     connect(textEdit, &QPlainTextEdit::textChanged, this, [this] { OnTextChanged(); });
-    okButton->setFocus();
+    okButton->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
 void CMyDialog::DoDataExchange(bool saveAndValidate)
 {
-    if (saveAndValidate)
-        text = textEdit->toPlainText().toUtf8();
-    else
-        textEdit->setPlainText(QString::fromUtf8(text));
+    if (saveAndValidate) {
+        text = TextFromEdit(textEdit->document()->toRawText());
+    } else {
+        const QSignalBlocker quiet(textEdit);
+        textEdit->setPlainText(TextForEdit(text));
+    }
 }
 
 void CMyDialog::OnTextChanged()
 {
     DoDataExchange(true);
+}
+
+QString CMyDialog::TextForEdit(const QByteArray& bytes)
+{
+    QByteArray lines = bytes;
+    lines.replace("\r\n", "\n");
+    return QString::fromUtf8(lines);
+}
+
+QByteArray CMyDialog::TextFromEdit(const QString& shown)
+{
+    QString lines = shown;
+    // The edit separates its lines with paragraph separators, Shift+Enter with line separators.
+    lines.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    lines.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    return lines.toUtf8();
 }

@@ -3,26 +3,39 @@
 #include <QByteArray>
 #include <QDialog>
 
+class IModalRunner;
 class QPlainTextEdit;
 class QPushButton;
 
 // The modal prompt: a caption, an editable multi-line text and two buttons whose captions the
-// caller chooses. After the run, text holds the text as the user left it.
+// caller chooses. After the run, text holds the text as the user left it. Texts are 8-bit (UTF-8);
+// line breaks are CR LF both ways, and a text the user did not edit comes back byte for byte.
 class CMyDialog : public QDialog {
     Q_OBJECT
 public:
     CMyDialog(QByteArray title, QByteArray text, QByteArray okCaption, QByteArray cancelCaption);
 
+    // Runs the dialog modally (timers go on firing); IDOK for OK, IDCANCEL for Cancel, Esc or the
+    // close box.
+    int DoModal(IModalRunner& modal);
+
     QByteArray title;
     QByteArray okCaption;
     QByteArray cancelCaption;
-    QPlainTextEdit* textEdit = nullptr;
+    QPlainTextEdit* textEdit = nullptr; // 1022
     QByteArray text;
-    QPushButton* cancelButton = nullptr;
-    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr; // IDCANCEL
+    QPushButton* okButton = nullptr; // IDOK
+
+    // How the edit shows a text, and what an edited text hands back.
+    static QString TextForEdit(const QByteArray& text);
+    static QByteArray TextFromEdit(const QString& shown);
 
 protected:
     bool OnInitDialog();
     void DoDataExchange(bool saveAndValidate);
     void OnTextChanged();
+
+private:
+    void CreateControls();
 };

@@ -1,0 +1,259 @@
+#include "platform/AudioPlayer.h"
+#include "platform/SoundDecoder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cmath>
+#include <sndfile.h>
+#include <vector>
+
+namespace {
+class RecordingMessages final : public IMessageBoxes {
+public:
+    void ShowError(const QString& text) override { blocking.push_back(text); }
+    void ShowErrorNonBlocking(const QString& text) override { nonBlocking.push_back(text); }
+    QStringList blocking;
+    QStringList nonBlocking;
+};
+
+// Writes a sound whose frame i holds the sample i * step + channel in every channel c.
+bool WriteRamp(const QString& path, int format, int rate, int channels, int frames, int step = 1)
+{
+    SF_INFO info {};
+    info.samplerate = rate;
+    info.channels = channels;
+    info.format = format;
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    if (!file)
+        return false;
+    std::vector<short> samples(static_cast<size_t>(frames * channels));
+    for (int i = 0; i < frames; ++i)
+        for (int c = 0; c < channels; ++c)
+            samples[static_cast<size_t>(i * channels + c)] = static_cast<short>((i * step + c * 100) % 30000);
+    sf_writef_short(file, samples.data(), frames);
+    sf_close(file);
+    return true;
+}
+
+bool WriteBeep(const QString& path, int format, int rate, int frames)
+{
+    SF_INFO info {};
+    info.samplerate = rate;
+    info.channels = 1;
+    info.format = format;
+    SNDFILE* file = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    if (!file)
+        return false;
+    std::vector<short> samples(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+        samples[static_cast<size_t>(i)] = static_cast<short>(12000 * std::sin(i * 0.1));
+    sf_writef_short(file, samples.data(), frames);
+    sf_close(file);
+    return true;
+}
+
+constexpr int kWav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+constexpr int kMp3 = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
+}
+
+class TstAudioPlayer : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void decodesWaveChannels_data();
+    void decodesWaveChannels();
+    void decodesMp3();
+    void seekReadsFromThere();
+    void openFailures_data();
+    void openFailures();
+    void openedSoundIsAtItsStart();
+    void withoutMediaIgnoresEverything();
+    void noOutputIsReportedOnceAndStaysSilent();
+
+private:
+    QTemporaryDir dir;
+    QString Path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+void TstAudioPlayer::initTestCase()
+{
+    // No sound server for these tests, whatever the machine has: the players must cope.
+    qputenv("PULSE_SERVER", "unix:/nonexistent/belvane-test/native");
+    QVERIFY(dir.isValid());
+}
+
+void TstAudioPlayer::decodesWaveChannels_data()
+{
+    QTest::addColumn<int>("fileChannels");
+    QTest::addColumn<int>("playedChannels");
+    QTest::addColumn<int>("secondFrameFirstSample");
+    // Frame 1 holds 1, 101, 201, 301 in channels 0 to 3.
+    QTest::newRow("mono as it is") << 1 << 1 << 1;
+    QTest::newRow("stereo as it is") << 2 << 2 << 1;
+    QTest::newRow("four channels mixed down to mono") << 4 << 1 << (1 + 101 + 201 + 301) / 4;
+}
+
+void TstAudioPlayer::decodesWaveChannels()
+{
+    QFETCH(int, fileChannels);
+    QFETCH(int, playedChannels);
+    QFETCH(int, secondFrameFirstSample);
+    const QString path = Path("ramp.wav");
+    QVERIFY(WriteRamp(path, kWav, 22050, fileChannels, 22050));
+    SoundDecoder decoder;
+    QCOMPARE(decoder.Open(path), SoundDecoder::OpenResult::Ok);
+    QCOMPARE(decoder.SampleRate(), 22050);
+    QCOMPARE(decoder.Channels(), playedChannels);
+    QCOMPARE(decoder.Frames(), 22050);
+    std::vector<std::int16_t> samples(static_cast<size_t>(4 * playedChannels));
+    QCOMPARE(decoder.Read(samples.data(), 4), 4);
+    QCOMPARE(int(samples[static_cast<size_t>(playedChannels)]), secondFrameFirstSample);
+    std::vector<std::int16_t> rest(static_cast<size_t>(30000 * playedChannels));
+    QCOMPARE(decoder.Read(rest.data(), 30000), 22050 - 4);
+    QCOMPARE(decoder.Read(rest.data(), 30000), 0);
+    QCOMPARE(decoder.FramePosition(), decoder.Frames());
+}
+
+void TstAudioPlayer::decodesMp3()
+{
+    const QString path = Path("beep.mp3");
+    QVERIFY(WriteBeep(path, kMp3, 44100, 22050));
+    SoundDecoder decoder;
+    QCOMPARE(decoder.Open(path), SoundDecoder::OpenResult::Ok);
+    QCOMPARE(decoder.SampleRate(), 44100);
+    QCOMPARE(decoder.Channels(), 1);
+    // The encoder's delay and padding are taken off again: the length is what was written.
+    QCOMPARE(decoder.Frames(), 22050);
+    std::vector<std::int16_t> samples(4096);
+    std::int64_t total = 0;
+    int loudest = 0;
+    while (const std::int64_t got = decoder.Read(samples.data(), 4096)) {
+        for (std::int64_t i = 0; i < got; ++i)
+            loudest = std::max(loudest, std::abs(int(samples[static_cast<size_t>(i)])));
+        total += got;
+    }
+    QCOMPARE(total, decoder.Frames());
+    QVERIFY2(loudest > 8000, qPrintable(QString::number(loudest)));
+}
+
+void TstAudioPlayer::seekReadsFromThere()
+{
+    const QString path = Path("seek.wav");
+    QVERIFY(WriteRamp(path, kWav, 8000, 1, 8000, 3));
+    SoundDecoder decoder;
+    QCOMPARE(decoder.Open(path), SoundDecoder::OpenResult::Ok);
+    std::vector<std::int16_t> samples(8000);
+    decoder.Read(samples.data(), 8000);
+    QVERIFY(decoder.Seek(0));
+    QCOMPARE(decoder.Read(samples.data(), 1), 1);
+    QCOMPARE(int(samples[0]), 0);
+    QVERIFY(decoder.Seek(1000));
+    QCOMPARE(decoder.Read(samples.data(), 1), 1);
+    QCOMPARE(int(samples[0]), 3000);
+}
+
+void TstAudioPlayer::openFailures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing file") << "missing.wav"
+                                  << "The sound file %1 was not found.";
+    QTest::newRow("missing folder") << "no-such-folder/a.wav"
+                                    << "The sound file %1 was not found.";
+    QTest::newRow("text named .wav")
+        << "notes.wav"
+        << "The file %1 cannot be played: it is not a wave or MP3 sound, or it is damaged.";
+    QTest::newRow("empty file") << "empty.mp3"
+                                << "The file %1 cannot be played: it is not a wave or MP3 sound, or it is damaged.";
+    QTest::newRow("a folder") << "folder.wav"
+                              << "The sound file %1 could not be read.";
+}
+
+void TstAudioPlayer::openFailures()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QFile notes(Path("notes.wav"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("Shopping: milk, bread\n");
+    notes.close();
+    QFile empty(Path("empty.mp3"));
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    QDir(dir.path()).mkpath(QStringLiteral("folder.wav"));
+
+    RecordingMessages messages;
+    AudioPlayerFactory factory(messages);
+    std::unique_ptr<IMediaPlayer> player = factory.Create(PlayerRole::Alarm);
+    const QString path = dir.filePath(name);
+    QVERIFY(!player->Open(path));
+    QCOMPARE(messages.nonBlocking, QStringList { message.arg(path) });
+    QVERIFY(messages.blocking.isEmpty());
+    QVERIFY(!player->HasMedia());
+    // Reported once per open: the next firing's open reports again.
+    QVERIFY(!player->Open(path));
+    QCOMPARE(messages.nonBlocking.size(), 2);
+}
+
+void TstAudioPlayer::openedSoundIsAtItsStart()
+{
+    const QString path = Path("tone.wav");
+    QVERIFY(WriteBeep(path, kWav, 22050, 39690));
+    RecordingMessages messages;
+    AudioPlayerFactory factory(messages);
+    std::unique_ptr<IMediaPlayer> player = factory.Create(PlayerRole::Preview);
+    QVERIFY(player->Open(path));
+    QVERIFY(player->HasMedia());
+    QCOMPARE(player->EndPosition(), 1800);
+    QCOMPARE(player->Position(), 0);
+    QVERIFY(messages.nonBlocking.isEmpty());
+    // A broken file after a good one leaves the player without media.
+    QVERIFY(!player->Open(Path("missing.wav")));
+    QVERIFY(!player->HasMedia());
+    QCOMPARE(player->EndPosition(), 0);
+}
+
+void TstAudioPlayer::withoutMediaIgnoresEverything()
+{
+    RecordingMessages messages;
+    AudioPlayerFactory factory(messages);
+    std::unique_ptr<IMediaPlayer> player = factory.Create(PlayerRole::Alarm);
+    player->Play();
+    player->SeekToStart();
+    player->Pause();
+    player->Resume();
+    player->Stop();
+    QCOMPARE(player->EndPosition(), 0);
+    QCOMPARE(player->Position(), 0);
+    // Nothing was played, so nothing tried the sound output and nothing was reported.
+    QVERIFY(messages.nonBlocking.isEmpty());
+}
+
+void TstAudioPlayer::noOutputIsReportedOnceAndStaysSilent()
+{
+    const QString path = Path("short.wav");
+    QVERIFY(WriteBeep(path, kWav, 8000, 800));
+    RecordingMessages messages;
+    AudioPlayerFactory factory(messages);
+    std::unique_ptr<IMediaPlayer> alarm = factory.Create(PlayerRole::Alarm);
+    std::unique_ptr<IMediaPlayer> preview = factory.Create(PlayerRole::Preview);
+    QVERIFY(alarm->Open(path));
+    QVERIFY(preview->Open(path));
+    alarm->Play();
+    preview->Play();
+    alarm->SeekToStart();
+    alarm->Play();
+    preview->Pause();
+    preview->Resume();
+    QCOMPARE(messages.nonBlocking,
+        QStringList { QStringLiteral("No sound output is available, so Belvane's sounds cannot be heard.") });
+    QVERIFY(messages.blocking.isEmpty());
+    // Nothing sounds, so nothing reaches its end and the tick never restarts it.
+    QCOMPARE(alarm->Position(), 0);
+    QCOMPARE(alarm->EndPosition(), 100);
+}
+
+QTEST_GUILESS_MAIN(TstAudioPlayer)
+#include "tst_audioplayer.moc"
