@@ -1,10 +1,12 @@
 #include "ui/AboutDlg.h"
 
 #include "ui/DialogTemplate.h"
+#include "ui/ResourceIds.h"
 
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <vector>
 
 CAboutDlg::CAboutDlg(const QIcon& icon, QWidget* parent)
     : QDialog(parent)
@@ -12,31 +14,58 @@ CAboutDlg::CAboutDlg(const QIcon& icon, QWidget* parent)
     setObjectName(QStringLiteral("CAboutDlg"));
     setWindowTitle(QStringLiteral("About Belvane"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowCloseButtonHint);
+        | Qt::WindowCloseButtonHint);
     const DialogUnits units(font());
 
-    auto* picture = new QLabel(this);
-    const QRect iconRect = units.Rect(11, 17, 20, 20);
-    picture->setGeometry(iconRect);
-    picture->setPixmap(icon.pixmap(qMin(iconRect.width(), iconRect.height())));
-    picture->setAccessibleName(QStringLiteral("Belvane"));
-
-    auto* name = new QLabel(this);
-    name->setTextFormat(Qt::PlainText);
-    name->setText(QStringLiteral("Belvane Version 1.0"));
-    name->setGeometry(units.Rect(40, 10, 119, 8).adjusted(0, 0, 0, 2));
-
-    auto* line = new QLabel(this);
-    line->setTextFormat(Qt::PlainText);
-    line->setText(QStringLiteral("The dependable alarm scheduler"));
-    line->setGeometry(units.Rect(40, 25, 119, 8).adjusted(0, 0, 0, 2));
-
-    auto* ok = new QPushButton(QStringLiteral("OK"), this);
-    ok->setObjectName(QStringLiteral("IDOK"));
-    ok->setDefault(true);
-    ok->setAccessibleName(QStringLiteral("OK"));
-    ok->setGeometry(units.Rect(178, 7, 50, 16));
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
-
-    setFixedSize(units.X(235), units.Y(55));
+    std::vector<QWidget*> widgets;
+    std::vector<QLabel*> texts;
+    for (const ControlTemplate& item : AboutDialogTemplate()) {
+        const QRect rect = units.Rect(item.x, item.y, item.width, item.height);
+        QWidget* widget = nullptr;
+        switch (item.kind) {
+        case ControlTemplate::Kind::Icon: {
+            auto* picture = new QLabel(this);
+            picture->setObjectName(QStringLiteral("IDI_%1").arg(item.id));
+            picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            picture->setPixmap(icon.pixmap(qMin(rect.width(), rect.height())));
+            widget = picture;
+            break;
+        }
+        case ControlTemplate::Kind::StaticText: {
+            // Shown as written: no mnemonic and no rich text.
+            auto* text = new QLabel(QString::fromUtf8(item.caption), this);
+            text->setTextFormat(Qt::PlainText);
+            texts.push_back(text);
+            widget = text;
+            break;
+        }
+        case ControlTemplate::Kind::DefaultPushButton: {
+            auto* ok = new QPushButton(QString::fromUtf8(item.caption), this);
+            ok->setObjectName(QStringLiteral("IDOK"));
+            ok->setDefault(true);
+            connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+            widget = ok;
+            break;
+        }
+        default:
+            continue;
+        }
+        widget->setGeometry(rect);
+        if (item.label)
+            widget->setAccessibleName(QString::fromUtf8(item.label));
+        else if (item.kind != ControlTemplate::Kind::StaticText)
+            widget->setAccessibleName(QString::fromUtf8(item.caption));
+        widgets.push_back(widget);
+    }
+    // A caption may grow where nothing else is, and never past the box's own edges.
+    const QRect client(0, 0, units.X(kAboutDialogWidth), units.Y(kAboutDialogHeight));
+    for (QLabel* text : texts) {
+        std::vector<QRect> others;
+        for (const QWidget* widget : widgets) {
+            if (widget != text)
+                others.push_back(widget->geometry());
+        }
+        text->setGeometry(FitCaption(text->geometry(), text->sizeHint(), others, { &client, 1 }));
+    }
+    setFixedSize(client.size());
 }

@@ -61,7 +61,8 @@ QString AccessibleCaption(const char* caption)
 // Widens each caption whose text does not fit its template rectangle, where there is room for it.
 void FitCaptions(const QWidget* client, const std::vector<QWidget*>& captions, const std::vector<QWidget*>& groupBoxes)
 {
-    std::vector<QRect> frames;
+    // The window's own edges bound a caption as a group box's frame does.
+    std::vector<QRect> frames { client->rect() };
     for (const QWidget* box : groupBoxes)
         frames.push_back(box->geometry());
     for (QWidget* caption : captions) {
