@@ -1,14 +1,68 @@
 #include "ui/AlarmDlg.h"
 
-// Placeholder: the editing commands.
+#include "editing/FormValidation.h"
+#include "editing/ListSelection.h"
+#include "ui/AlarmListModel.h"
+
+#include <QLineEdit>
+#include <QTableView>
+
 AlarmEvent CAlarmDlg::ReadEventFromForm() const
 {
-    return {};
+    return EventFromForm(ReadFormContents());
 }
 
-void CAlarmDlg::OnAdd() { }
-void CAlarmDlg::OnUpdate() { }
-void CAlarmDlg::OnRemove() { }
-void CAlarmDlg::OnClear() { }
-void CAlarmDlg::OnRemoveEvent() { OnRemove(); }
-void CAlarmDlg::OnClearAllEvents() { OnClear(); }
+void CAlarmDlg::OnAdd()
+{
+    AlarmEvent event = ReadEventFromForm();
+    event.soundFile = formSoundFile;
+    event.extraFlag = lastExtraFlag;
+    events.Append(event);
+    RefreshList();
+    selectedIndex = listModel->rowCount() - 1;
+    UpdateFormState();
+}
+
+void CAlarmDlg::OnUpdate()
+{
+    if (selectedIndex >= 0 && selectedIndex < events.Count()) {
+        AlarmEvent event = ReadEventFromForm();
+        event.extraFlag = events.Ref(selectedIndex).extraFlag;
+        event.soundFile = soundFileEdit->text().toUtf8();
+        events.SetAt(selectedIndex, event);
+        RefreshList();
+    }
+    MarkSelectedRow(*alarmList, selectedIndex);
+    UpdateFormState();
+}
+
+void CAlarmDlg::OnRemove()
+{
+    std::int32_t index = selectedIndex;
+    if (index >= 0 && index < events.Count()) {
+        events.RemoveAt(index);
+        RefreshList();
+    }
+    const std::int32_t rows = listModel->rowCount();
+    if (index >= rows)
+        index = rows - 1;
+    selectedIndex = index;
+    UpdateFormState();
+}
+
+void CAlarmDlg::OnClear()
+{
+    events.RemoveAll();
+    listModel->Clear();
+    UpdateFormState();
+}
+
+void CAlarmDlg::OnRemoveEvent()
+{
+    OnRemove();
+}
+
+void CAlarmDlg::OnClearAllEvents()
+{
+    OnClear();
+}

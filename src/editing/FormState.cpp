@@ -1,22 +1,89 @@
 #include "ui/AlarmDlg.h"
 
-// Placeholder: the form's validation and states.
+#include "editing/FormValidation.h"
+#include "editing/ListSelection.h"
+#include "ui/AlarmListModel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+FormContents CAlarmDlg::ReadFormContents() const
+{
+    FormContents form;
+    form.frequency = frequency;
+    form.dateText = dateEdit->text().toUtf8();
+    form.weeklyChoice = weekdayCombo->currentIndex();
+    form.weeklyText = weekdayCombo->currentText().toUtf8();
+    form.timeText = timeEdit->text().toUtf8();
+    form.message = messageEdit->text().toUtf8();
+    form.soundFile = soundFileEdit->text().toUtf8();
+    form.autoAlert = autoAlertCheck->isChecked() ? 1 : 0;
+    form.autoKill = autoKillCheck->isChecked() ? 1 : 0;
+    form.killChoice = killTimeCombo->currentIndex();
+    return form;
+}
+
 bool CAlarmDlg::ValidateForm() const
 {
-    return false;
+    return ValidateFormContents(ReadFormContents(), events);
 }
 
 void CAlarmDlg::UpdateFormState()
 {
+    DoDataExchange(true);
+    const bool valid = ValidateForm();
+    const FormButtonStates buttons
+        = ButtonStatesFor(valid, ReadFormContents(), events, selectedIndex, listModel->rowCount());
+    addButton->setEnabled(buttons.add);
+    updateButton->setEnabled(buttons.update);
+    removeButton->setEnabled(buttons.remove);
+    clearButton->setEnabled(buttons.clear);
+
+    switch (frequency) {
+    case kFrequencyOnce:
+        dateEdit->show();
+        dateEdit->setEnabled(true);
+        weekdayCombo->setEnabled(false);
+        weekdayCombo->hide();
+        break;
+    case kFrequencyDaily:
+        dateEdit->show();
+        dateEdit->setEnabled(false);
+        weekdayCombo->setEnabled(false);
+        weekdayCombo->hide();
+        break;
+    case kFrequencyWeekly:
+        dateEdit->hide();
+        dateEdit->setEnabled(false);
+        weekdayCombo->setEnabled(true);
+        weekdayCombo->show();
+        break;
+    default:
+        break;
+    }
+
+    previewPlayButton->setEnabled(previewReload || previewPaused);
+    previewPauseButton->setEnabled(!previewReload && !previewPaused);
+    previewStopButton->setEnabled(!previewStopped);
+
+    MarkSelectedRow(*alarmList, selectedIndex);
+
+    killTimeCombo->setEnabled(autoKillCheck->isChecked());
 }
 
 void CAlarmDlg::OnOnce()
 {
+    dateEdit->setText(clockDateEdit->text());
+    timeEdit->setText(clockTimeEdit->text());
     UpdateFormState();
 }
 
 void CAlarmDlg::OnDaily()
 {
+    dateEdit->setText(QStringLiteral("Daily"));
     UpdateFormState();
 }
 

@@ -14,6 +14,7 @@
 #include <memory>
 
 class AlarmListModel;
+struct FormContents;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
@@ -85,6 +86,7 @@ protected:
     void OnUpdateSaveLogs(CommandState& state);
 
     // editing/FormState.cpp
+    FormContents ReadFormContents() const;
     bool ValidateForm() const;
     void UpdateFormState();
     void OnOnce();

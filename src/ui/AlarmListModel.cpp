@@ -8,7 +8,7 @@ AlarmListModel::AlarmListModel(const AlarmEventArray& alarms, QObject* parent)
 
 int AlarmListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() || empty ? 0 : events.Count();
+    return parent.isValid() ? 0 : rows;
 }
 
 int AlarmListModel::columnCount(const QModelIndex& parent) const
@@ -18,7 +18,7 @@ int AlarmListModel::columnCount(const QModelIndex& parent) const
 
 QVariant AlarmListModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
+    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows || index.row() >= events.Count())
         return {};
     const AlarmEvent& event = events.Ref(index.row());
     switch (index.column()) {
@@ -52,13 +52,13 @@ QVariant AlarmListModel::headerData(int section, Qt::Orientation orientation, in
 void AlarmListModel::Reset()
 {
     beginResetModel();
-    empty = false;
+    rows = events.Count();
     endResetModel();
 }
 
 void AlarmListModel::Clear()
 {
     beginResetModel();
-    empty = true;
+    rows = 0;
     endResetModel();
 }

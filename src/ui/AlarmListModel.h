@@ -4,7 +4,9 @@
 
 #include <QAbstractTableModel>
 
-// Rows of the alarm list over the window's alarms: row i is alarm i. It keeps no copy.
+// Rows of the alarm list over the window's alarms: row i is alarm i. It keeps no copy of them, only
+// how many rows it shows, so that the alarms may change between two rebuilds without the view
+// reading past their end.
 class AlarmListModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -22,5 +24,5 @@ public:
 
 private:
     const AlarmEventArray& events;
-    bool empty = false;
+    int rows = 0;
 };

@@ -31,6 +31,8 @@ public:
     static void onListClick(CAlarmDlg& d, int row) { d.OnListClick(row); }
     static void onListItemActivate(CAlarmDlg& d) { d.OnListItemActivate(); }
     static void onListRClick(CAlarmDlg& d, int row) { d.OnListRClick(row); }
+    static void updateFormState(CAlarmDlg& d) { d.UpdateFormState(); }
+    static void refreshList(CAlarmDlg& d) { d.RefreshList(); }
     static void onSysCommand(CAlarmDlg& d, int id) { d.OnSysCommand(id); }
     static void onTrayNotify(CAlarmDlg& d, int wParam, int lParam) { d.OnTrayNotify(wParam, lParam); }
     static void startAlarmSound(CAlarmDlg& d, const QByteArray& soundFile) { d.StartAlarmSound(soundFile); }

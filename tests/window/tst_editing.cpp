@@ -1,0 +1,561 @@
+#include "model/AlarmTables.h"
+#include "support/FakePlatform.h"
+#include "support/FormDriver.h"
+#include "support/TestAccess.h"
+#include "ui/AlarmDlg.h"
+#include "ui/ResourceIds.h"
+
+#include <QApplication>
+#include <QTest>
+
+using Access = CAlarmDlgTestAccess;
+
+namespace {
+// The window as start-up leaves it, shown, at 07/03/2024 12:05:09 AM.
+struct Window {
+    FakePlatform fake;
+    CAlarmDlg dlg { fake.Get() };
+    FormDriver form { dlg };
+    Window()
+    {
+        dlg.show();
+        QCoreApplication::processEvents();
+    }
+    const AlarmEventArray& Events() const { return Access::events(dlg); }
+    const AlarmEvent& Event(int i) const { return Access::events(dlg).Ref(i); }
+    QString Text(int id) const { return form.Edit(id)->text(); }
+    // Nothing was shown to the user: no message box and no dialog.
+    bool NothingShown() const
+    {
+        return fake.messages.errors.isEmpty() && fake.messages.nonBlockingErrors.isEmpty()
+            && fake.modal.dialogTitles.isEmpty();
+    }
+};
+
+AlarmEvent Alarm(std::int32_t repeatCode, const char* dateText, const char* timeText, const char* message)
+{
+    AlarmEvent event;
+    event.repeatCode = repeatCode;
+    event.weekdayCode = WeekdayCodeFor(repeatCode);
+    event.dateText = dateText;
+    event.timeText = timeText;
+    event.message = message;
+    event.soundFile = "alarm.wav";
+    event.killMinutes = 1;
+    return event;
+}
+
+QStringList Messages(const AlarmEventArray& events)
+{
+    QStringList messages;
+    for (std::int32_t i = 0; i < events.Count(); ++i)
+        messages.push_back(QString::fromUtf8(events.Ref(i).message));
+    return messages;
+}
+}
+
+class TstEditing : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+
+    void startState();
+    void addStoresTheFormAndSelectsTheNewRow();
+    void addDerivesRepeatAndWeekdayCodes_data();
+    void addDerivesRepeatAndWeekdayCodes();
+    void addStoresKillMinutesWithAutoKillClear();
+    void addTakesTheFlagOfTheAlarmThatRangLast();
+    void badOrDuplicateFormLeavesAddDisabledSilently_data();
+    void badOrDuplicateFormLeavesAddDisabledSilently();
+    void weeklyModeIgnoresTheDateBox();
+    void editOnlyTheMessageAndUpdate();
+    void moveToAFreeTimeAndUpdate();
+    void movingOntoAnotherAlarmDisablesUpdate();
+    void updateChangesTheWeekday();
+    void removeAtEachPosition_data();
+    void removeAtEachPosition();
+    void removeWithoutSelectionRemovesNothing();
+    void clearEmptiesTheListAndKeepsTheSelection();
+    void selectionPastTheEndIsNoSelection();
+    void frequencyShowsTheDateBoxOrTheWeekdayList_data();
+    void frequencyShowsTheDateBoxOrTheWeekdayList();
+    void onceCopiesTheClockEvenWhenChecked();
+    void previewButtonsFollowThePreviewFlags_data();
+    void previewButtonsFollowThePreviewFlags();
+    void killTimeListFollowsAutoKill();
+    void dateAndTimeBoxesTakeOnlyWhatFits_data();
+    void dateAndTimeBoxesTakeOnlyWhatFits();
+    void textsTravelAsUtf8();
+};
+
+void TstEditing::cleanup()
+{
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TstEditing::startState()
+{
+    Window w;
+    QVERIFY(w.form.Radio(IDC_ONCE)->isChecked());
+    QCOMPARE(w.Text(IDC_DATE), QStringLiteral("07/03/2024"));
+    QCOMPARE(w.Text(IDC_TIME), QStringLiteral("12:05:09 AM"));
+    QCOMPARE(w.form.Buttons(), QStringLiteral("A---"));
+    QVERIFY(!w.form.Edit(IDC_DATE)->isHidden());
+    QVERIFY(w.form.Combo(IDC_WEEKDAY)->isHidden());
+    QVERIFY(!w.form.Combo(IDC_KILL_TIME)->isEnabled());
+}
+
+void TstEditing::addStoresTheFormAndSelectsTheNewRow()
+{
+    Window w;
+    w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("08:30:00 AM"), QStringLiteral("Dentist"));
+    w.form.Toggle(IDC_AUTO_ALERT);
+    w.form.Toggle(IDC_AUTO_KILL);
+    w.form.Choose(IDC_KILL_TIME, 4);
+    w.form.Type(IDC_TIME, QStringLiteral("09:00:00 PM"));
+    w.form.Type(IDC_MESSAGE, QStringLiteral("  Call home "));
+    w.form.Press(IDC_ADD);
+
+    QCOMPARE(w.Events().Count(), 2);
+    const AlarmEvent& first = w.Event(0);
+    QCOMPARE(first.dateText, QByteArray("03/07/2004"));
+    QCOMPARE(first.timeText, QByteArray("08:30:00 AM"));
+    QCOMPARE(first.message, QByteArray("Dentist"));
+    QCOMPARE(first.soundFile, QByteArray("alarm.wav"));
+    QCOMPARE(first.repeatCode, kRepeatOnce);
+    QCOMPARE(first.autoAlert, 0);
+    QCOMPARE(first.autoKill, 0);
+    QCOMPARE(first.extraFlag, false);
+    const AlarmEvent& second = w.Event(1);
+    QCOMPARE(second.timeText, QByteArray("09:00:00 PM"));
+    QCOMPARE(second.message, QByteArray("  Call home "));
+    QCOMPARE(second.autoAlert, 1);
+    QCOMPARE(second.autoKill, 1);
+    QCOMPARE(second.killMinutes, 5);
+
+    QCOMPARE(w.form.Rows(), 2);
+    QCOMPARE(w.form.Row(0), QStringList({ "03/07/2004", "08:30:00 AM", "Dentist" }));
+    QCOMPARE(w.form.Row(1), QStringList({ "03/07/2004", "09:00:00 PM", "  Call home " }));
+    QCOMPARE(Access::selectedIndex(w.dlg), 1);
+    QCOMPARE(w.form.MarkedRows(), QList<int>({ 1 }));
+    // The form still shows the new alarm, which is now a duplicate of itself.
+    QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
+    QVERIFY(w.NothingShown());
+}
+
+void TstEditing::addDerivesRepeatAndWeekdayCodes_data()
+{
+    QTest::addColumn<int>("radio");
+    QTest::addColumn<QString>("dateBox");
+    QTest::addColumn<int>("weeklyChoice");
+    QTest::addColumn<QByteArray>("dateText");
+    QTest::addColumn<std::int32_t>("repeatCode");
+    QTest::addColumn<std::int32_t>("weekdayCode");
+    QTest::newRow("weekly Sundays") << IDC_WEEKLY << QString() << 6 << QByteArray("Sundays") << 6 << 1;
+    QTest::newRow("weekly Weekends") << IDC_WEEKLY << QString() << 8 << QByteArray("Weekends") << 8 << 9;
+    QTest::newRow("weekly Mondays") << IDC_WEEKLY << QString() << 0 << QByteArray("Mondays") << 0 << 2;
+    QTest::newRow("Daily radio") << IDC_DAILY << QString() << 0 << QByteArray("Daily") << kRepeatDaily << 0;
+    QTest::newRow("Daily typed in Once mode")
+        << IDC_ONCE << QStringLiteral("Daily") << 0 << QByteArray("Daily") << kRepeatDaily << 0;
+    QTest::newRow("date in Once mode") << IDC_ONCE << QStringLiteral("12/31/2030") << 0 << QByteArray("12/31/2030")
+                                       << kRepeatOnce << 0;
+}
+
+void TstEditing::addDerivesRepeatAndWeekdayCodes()
+{
+    QFETCH(int, radio);
+    QFETCH(QString, dateBox);
+    QFETCH(int, weeklyChoice);
+    Window w;
+    w.form.Toggle(radio);
+    if (!dateBox.isEmpty())
+        w.form.Type(IDC_DATE, dateBox);
+    if (radio == IDC_WEEKLY)
+        w.form.Choose(IDC_WEEKDAY, weeklyChoice);
+    w.form.Type(IDC_TIME, QStringLiteral("07:00:00 AM"));
+    QCOMPARE(w.form.Buttons(), QStringLiteral("A---"));
+    w.form.Press(IDC_ADD);
+
+    QCOMPARE(w.Events().Count(), 1);
+    QTEST(w.Event(0).dateText, "dateText");
+    QTEST(w.Event(0).repeatCode, "repeatCode");
+    QTEST(w.Event(0).weekdayCode, "weekdayCode");
+    QCOMPARE(w.form.Row(0).first(), QString::fromUtf8(w.Event(0).dateText));
+}
+
+void TstEditing::addStoresKillMinutesWithAutoKillClear()
+{
+    Window w;
+    w.form.Toggle(IDC_AUTO_KILL);
+    w.form.Choose(IDC_KILL_TIME, 8);
+    w.form.Toggle(IDC_AUTO_KILL);
+    QVERIFY(!w.form.Combo(IDC_KILL_TIME)->isEnabled());
+    w.form.Press(IDC_ADD);
+    QCOMPARE(w.Event(0).autoKill, 0);
+    QCOMPARE(w.Event(0).killMinutes, 45);
+}
+
+void TstEditing::addTakesTheFlagOfTheAlarmThatRangLast()
+{
+    Window w;
+    // An alarm read from a file with its flag set rings at 12:05:10 AM.
+    AlarmEvent flagged = Alarm(kRepeatDaily, "Daily", "12:05:10 AM", "flagged");
+    flagged.extraFlag = true;
+    AlarmEventArray alarms;
+    alarms.Append(flagged);
+    Access::setEvents(w.dlg, alarms);
+    w.fake.Advance(1010);
+    QVERIFY(Access::lastExtraFlag(w.dlg));
+
+    w.form.Type(IDC_TIME, QStringLiteral("10:00:00 AM"));
+    w.form.Press(IDC_ADD);
+    QCOMPARE(w.Events().Count(), 2);
+    QCOMPARE(w.Event(1).extraFlag, true);
+
+    // Update keeps each alarm's own flag.
+    w.form.ClickRow(1);
+    w.form.Type(IDC_MESSAGE, QStringLiteral("edited"));
+    w.form.Press(IDC_UPDATE);
+    QCOMPARE(w.Event(1).message, QByteArray("edited"));
+    QCOMPARE(w.Event(1).extraFlag, true);
+}
+
+void TstEditing::badOrDuplicateFormLeavesAddDisabledSilently_data()
+{
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("time");
+    QTest::newRow("duplicate of an alarm") << QStringLiteral("03/07/2004") << QStringLiteral("08:30:00 AM");
+    QTest::newRow("date without zeros") << QStringLiteral("3/7/2004") << QStringLiteral("10:00:00 AM");
+    QTest::newRow("month 13") << QStringLiteral("13/01/2004") << QStringLiteral("10:00:00 AM");
+    QTest::newRow("lower-case daily") << QStringLiteral("daily") << QStringLiteral("10:00:00 AM");
+    QTest::newRow("hour zero") << QStringLiteral("03/07/2004") << QStringLiteral("00:30:00 AM");
+    QTest::newRow("lower-case am") << QStringLiteral("03/07/2004") << QStringLiteral("08:30:00 am");
+    QTest::newRow("no seconds") << QStringLiteral("03/07/2004") << QStringLiteral("08:30 AM");
+    QTest::newRow("empty time") << QStringLiteral("03/07/2004") << QString();
+}
+
+void TstEditing::badOrDuplicateFormLeavesAddDisabledSilently()
+{
+    QFETCH(QString, date);
+    QFETCH(QString, time);
+    Window w;
+    w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("08:30:00 AM"), QStringLiteral("first"));
+    w.form.Type(IDC_DATE, date);
+    w.form.Type(IDC_TIME, time);
+    QVERIFY(!w.form.Button(IDC_ADD)->isEnabled());
+    w.form.Press(IDC_ADD);
+    QTest::keyClick(w.form.Edit(IDC_TIME), Qt::Key_Return);
+    QCOMPARE(w.Events().Count(), 1);
+    // The form keeps what was typed and nothing tells the user why.
+    QCOMPARE(w.Text(IDC_DATE), date);
+    QCOMPARE(w.Text(IDC_TIME), time);
+    QVERIFY(w.NothingShown());
+}
+
+void TstEditing::weeklyModeIgnoresTheDateBox()
+{
+    Window w;
+    w.form.Type(IDC_DATE, QStringLiteral("garbage"));
+    QCOMPARE(w.form.Buttons(), QStringLiteral("----"));
+    w.form.Toggle(IDC_WEEKLY);
+    QCOMPARE(w.form.Buttons(), QStringLiteral("A---"));
+    w.form.Type(IDC_TIME, QStringLiteral("7:00:00 AM"));
+    QCOMPARE(w.form.Buttons(), QStringLiteral("----"));
+}
+
+void TstEditing::editOnlyTheMessageAndUpdate()
+{
+    Window w;
+    w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("08:30:00 AM"), QStringLiteral("first"));
+    w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("09:30:00 AM"), QStringLiteral("second"));
+    w.form.ClickRow(0);
+    QCOMPARE(w.Text(IDC_MESSAGE), QStringLiteral("first"));
+    QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
+
+    w.form.Type(IDC_MESSAGE, QStringLiteral("first, changed"));
+    QCOMPARE(w.form.Buttons(), QStringLiteral("-URC"));
+    w.form.Type(IDC_MESSAGE, QStringLiteral("first"));
+    QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
+    w.form.Type(IDC_MESSAGE, QStringLiteral("first, changed"));
+    w.form.Press(IDC_UPDATE);
+
+    QCOMPARE(Messages(w.Events()), QStringList({ "first, changed", "second" }));
+    QCOMPARE(w.Event(0).timeText, QByteArray("08:30:00 AM"));
+    QCOMPARE(w.form.Row(0), QStringList({ "03/07/2004", "08:30:00 AM", "first, changed" }));
+    QCOMPARE(Access::selectedIndex(w.dlg), 0);
+    QCOMPARE(w.form.MarkedRows(), QList<int>({ 0 }));
+    QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
+    QVERIFY(w.NothingShown());
+}
+
+void TstEditing::moveToAFreeTimeAndUpdate()
+{
+    Window w;
+    w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("08:30:00 AM"), QStringLiteral("first"));
+    w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("09:30:00 AM"), QStringLiteral("second"));
+    w.form.ClickRow(0);
+    w.form.Type(IDC_TIME, QStringLiteral("11:45:00 PM"));
+    QCOMPARE(w.form.Buttons(), QStringLiteral("AURC"));
+    w.form.Press(IDC_UPDATE);
+
+    QCOMPARE(w.Events().Count(), 2);
+    QCOMPARE(w.Event(0).timeText, QByteArray("11:45:00 PM"));
+    QCOMPARE(w.Event(0).message, QByteArray("first"));
+    QCOMPARE(w.Event(1).timeText, QByteArray("09:30:00 AM"));
+    QCOMPARE(Access::selectedIndex(w.dlg), 0);
+    QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
+}
+
+void TstEditing::movingOntoAnotherAlarmDisablesUpdate()
+{
+    Window w;
+    w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("08:30:00 AM"), QStringLiteral("first"));
+    w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("09:30:00 AM"), QStringLiteral("second"));
+    w.form.ClickRow(0);
+    w.form.Type(IDC_MESSAGE, QStringLiteral("changed"));
+    w.form.Type(IDC_TIME, QStringLiteral("09:30:00 AM"));
+    QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
+}
+
+void TstEditing::updateChangesTheWeekday()
+{
+    Window w;
+    w.form.Toggle(IDC_WEEKLY);
+    w.form.Choose(IDC_WEEKDAY, 0);
+    w.form.Type(IDC_TIME, QStringLiteral("07:00:00 AM"));
+    w.form.Press(IDC_ADD);
+    QCOMPARE(w.Event(0).weekdayCode, 2);
+
+    w.form.Choose(IDC_WEEKDAY, 1);
+    w.form.Press(IDC_UPDATE);
+    QCOMPARE(w.Event(0).dateText, QByteArray("Tuesdays"));
+    QCOMPARE(w.Event(0).repeatCode, 1);
+    QCOMPARE(w.Event(0).weekdayCode, 3);
+}
+
+void TstEditing::removeAtEachPosition_data()
+{
+    QTest::addColumn<int>("alarms");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("selectedAfter");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("first of five") << 5 << 0 << 0 << QStringList({ "1", "2", "3", "4" });
+    QTest::newRow("middle of five") << 5 << 2 << 2 << QStringList({ "0", "1", "3", "4" });
+    QTest::newRow("last of five") << 5 << 4 << 3 << QStringList({ "0", "1", "2", "3" });
+    QTest::newRow("only alarm") << 1 << 0 << -1 << QStringList();
+}
+
+void TstEditing::removeAtEachPosition()
+{
+    QFETCH(int, alarms);
+    QFETCH(int, row);
+    QFETCH(int, selectedAfter);
+    Window w;
+    for (int i = 0; i < alarms; ++i)
+        w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("0%1:00:00 AM").arg(i + 1), QString::number(i));
+    w.form.ClickRow(row);
+    w.form.Press(IDC_REMOVE);
+
+    QTEST(Messages(w.Events()), "left");
+    QCOMPARE(w.form.Rows(), alarms - 1);
+    QCOMPARE(Access::selectedIndex(w.dlg), selectedAfter);
+    QCOMPARE(w.form.MarkedRows(), selectedAfter < 0 ? QList<int>() : QList<int>({ selectedAfter }));
+    // The form still shows the removed alarm, no longer a duplicate.
+    QCOMPARE(w.Text(IDC_MESSAGE), QString::number(row));
+    QCOMPARE(w.form.Buttons(), selectedAfter < 0 ? QStringLiteral("A---") : QStringLiteral("AURC"));
+}
+
+void TstEditing::removeWithoutSelectionRemovesNothing()
+{
+    Window w;
+    AlarmEventArray alarms;
+    alarms.Append(Alarm(kRepeatDaily, "Daily", "08:00:00 AM", "kept"));
+    Access::setEvents(w.dlg, alarms);
+    QCOMPARE(Access::selectedIndex(w.dlg), -1);
+    QVERIFY(!w.form.Button(IDC_REMOVE)->isEnabled());
+    w.dlg.OnCommand(ID_LIST_REMOVEEVENT, CommandSource::Menu);
+    QCOMPARE(Messages(w.Events()), QStringList({ "kept" }));
+    QCOMPARE(Access::selectedIndex(w.dlg), -1);
+}
+
+void TstEditing::clearEmptiesTheListAndKeepsTheSelection()
+{
+    Window w;
+    w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("08:30:00 AM"), QStringLiteral("first"));
+    w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("09:30:00 AM"), QStringLiteral("second"));
+    w.form.Press(IDC_CLEAR);
+    QCOMPARE(w.Events().Count(), 0);
+    QCOMPARE(w.form.Rows(), 0);
+    QCOMPARE(Access::selectedIndex(w.dlg), 1);
+    QCOMPARE(w.form.Buttons(), QStringLiteral("A---"));
+
+    w.form.Press(IDC_ADD);
+    QCOMPARE(w.Events().Count(), 1);
+    QCOMPARE(Access::selectedIndex(w.dlg), 0);
+    QCOMPARE(w.form.MarkedRows(), QList<int>({ 0 }));
+}
+
+void TstEditing::selectionPastTheEndIsNoSelection()
+{
+    Window w;
+    Access::RunState state;
+    state.selectedIndex = 3;
+    Access::setRunState(w.dlg, state);
+    AlarmEvent alarm = Alarm(kRepeatOnce, "07/03/2024", "12:05:09 AM", "");
+    AlarmEventArray alarms;
+    alarms.Append(alarm);
+    Access::setEvents(w.dlg, alarms);
+    // The form duplicates alarm 0; with no alarm at index 3 there is nothing to update.
+    QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
+    w.form.Type(IDC_MESSAGE, QStringLiteral("other"));
+    QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
+    QCOMPARE(w.form.MarkedRows(), QList<int>());
+}
+
+void TstEditing::frequencyShowsTheDateBoxOrTheWeekdayList_data()
+{
+    QTest::addColumn<int>("radio");
+    QTest::addColumn<bool>("dateShown");
+    QTest::addColumn<bool>("dateEnabled");
+    QTest::addColumn<bool>("weekdayShown");
+    QTest::newRow("Once") << IDC_ONCE << true << true << false;
+    QTest::newRow("Daily") << IDC_DAILY << true << false << false;
+    QTest::newRow("Weekly") << IDC_WEEKLY << false << false << true;
+}
+
+void TstEditing::frequencyShowsTheDateBoxOrTheWeekdayList()
+{
+    QFETCH(int, radio);
+    Window w;
+    // Start from another mode, so each row sees a change.
+    w.form.Toggle(radio == IDC_WEEKLY ? IDC_DAILY : IDC_WEEKLY);
+    w.form.Toggle(radio);
+    QTEST(!w.form.Edit(IDC_DATE)->isHidden(), "dateShown");
+    QTEST(w.form.Edit(IDC_DATE)->isEnabled(), "dateEnabled");
+    QTEST(!w.form.Combo(IDC_WEEKDAY)->isHidden(), "weekdayShown");
+    QTEST(w.form.Combo(IDC_WEEKDAY)->isEnabled(), "weekdayShown");
+    QCOMPARE(Access::frequency(w.dlg), radio == IDC_ONCE ? 0 : radio == IDC_DAILY ? 1 : 2);
+}
+
+void TstEditing::onceCopiesTheClockEvenWhenChecked()
+{
+    Window w;
+    w.form.Type(IDC_DATE, QStringLiteral("01/01/2030"));
+    w.form.Type(IDC_TIME, QStringLiteral("10:00:00 AM"));
+    w.fake.Advance(61010);
+    QVERIFY(w.form.Radio(IDC_ONCE)->isChecked());
+    w.form.Toggle(IDC_ONCE);
+    QCOMPARE(w.Text(IDC_DATE), QStringLiteral("07/03/2024"));
+    QCOMPARE(w.Text(IDC_TIME), QStringLiteral("12:06:10 AM"));
+
+    // Daily writes the word and keeps the time; Weekly changes no text.
+    w.form.Toggle(IDC_DAILY);
+    QCOMPARE(w.Text(IDC_DATE), QStringLiteral("Daily"));
+    QCOMPARE(w.Text(IDC_TIME), QStringLiteral("12:06:10 AM"));
+    w.form.Toggle(IDC_WEEKLY);
+    QCOMPARE(w.Text(IDC_DATE), QStringLiteral("Daily"));
+    QCOMPARE(w.Text(IDC_TIME), QStringLiteral("12:06:10 AM"));
+}
+
+void TstEditing::previewButtonsFollowThePreviewFlags_data()
+{
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<bool>("reload");
+    QTest::addColumn<bool>("paused");
+    QTest::addColumn<QString>("buttons"); // play, pause, stop
+    QTest::newRow("stopped") << true << true << false << QStringLiteral("P--");
+    QTest::newRow("playing") << false << false << false << QStringLiteral("-|X");
+    QTest::newRow("paused") << false << false << true << QStringLiteral("P-X");
+}
+
+void TstEditing::previewButtonsFollowThePreviewFlags()
+{
+    QFETCH(bool, stopped);
+    QFETCH(bool, reload);
+    QFETCH(bool, paused);
+    Window w;
+    Access::RunState state;
+    state.selectedIndex = -1;
+    state.previewStopped = stopped;
+    state.previewReload = reload;
+    state.previewPaused = paused;
+    Access::setRunState(w.dlg, state);
+    Access::updateFormState(w.dlg);
+    QString buttons;
+    buttons += w.form.Button(IDC_PREVIEW_PLAY)->isEnabled() ? QLatin1Char('P') : QLatin1Char('-');
+    buttons += w.form.Button(IDC_PREVIEW_PAUSE)->isEnabled() ? QLatin1Char('|') : QLatin1Char('-');
+    buttons += w.form.Button(IDC_PREVIEW_STOP)->isEnabled() ? QLatin1Char('X') : QLatin1Char('-');
+    QTEST(buttons, "buttons");
+}
+
+void TstEditing::killTimeListFollowsAutoKill()
+{
+    Window w;
+    w.form.Toggle(IDC_AUTO_KILL);
+    QVERIFY(w.form.Combo(IDC_KILL_TIME)->isEnabled());
+    w.form.Choose(IDC_KILL_TIME, 6);
+    w.form.Press(IDC_ADD);
+    QCOMPARE(w.Event(0).killMinutes, 15);
+
+    // Unticked, the list keeps its choice and the choice still counts for Update.
+    w.form.Toggle(IDC_AUTO_KILL);
+    QVERIFY(!w.form.Combo(IDC_KILL_TIME)->isEnabled());
+    QCOMPARE(w.form.Combo(IDC_KILL_TIME)->currentIndex(), 6);
+    QCOMPARE(w.form.Buttons(), QStringLiteral("-URC"));
+    w.form.Toggle(IDC_AUTO_KILL);
+    QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
+    w.form.Choose(IDC_KILL_TIME, 7);
+    QCOMPARE(w.form.Buttons(), QStringLiteral("-URC"));
+}
+
+void TstEditing::dateAndTimeBoxesTakeOnlyWhatFits_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::newRow("date box") << IDC_DATE;
+    QTest::newRow("time box") << IDC_TIME;
+}
+
+void TstEditing::dateAndTimeBoxesTakeOnlyWhatFits()
+{
+    QFETCH(int, box);
+    Window w;
+    QLineEdit* edit = w.form.Edit(box);
+    // The widest forms the boxes are for fit whole.
+    w.form.Type(box, QStringLiteral("12/31/2004"));
+    QCOMPARE(edit->text(), QStringLiteral("12/31/2004"));
+    w.form.Type(box, QStringLiteral("12:59:59 PM"));
+    QCOMPARE(edit->text(), QStringLiteral("12:59:59 PM"));
+
+    // Typing stops where the box is full; the text never scrolls.
+    const QString longText(60, QLatin1Char('W'));
+    w.form.Type(box, longText);
+    const QString kept = edit->text();
+    QVERIFY(!kept.isEmpty());
+    QVERIFY(kept.size() < longText.size());
+    QVERIFY(longText.startsWith(kept));
+    QVERIFY(edit->fontMetrics().horizontalAdvance(kept) < edit->width());
+    QVERIFY(edit->fontMetrics().horizontalAdvance(kept + QLatin1Char('W')) > edit->width() - 16);
+    QTest::keyClicks(edit, QStringLiteral("WWW"));
+    QCOMPARE(edit->text(), kept);
+    // Deleting makes room again.
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(edit->text(), kept.chopped(1));
+}
+
+void TstEditing::textsTravelAsUtf8()
+{
+    Window w;
+    const QString message = QStringLiteral("Caf\u00e9 \u2615 Gr\u00fc\u00dfe");
+    w.form.Compose(IDC_MESSAGE, message);
+    w.form.Press(IDC_ADD);
+    QCOMPARE(w.Event(0).message, message.toUtf8());
+    QCOMPARE(w.form.Row(0).at(2), message);
+
+    w.form.Type(IDC_MESSAGE, QString());
+    w.form.ClickRow(0);
+    QCOMPARE(w.Text(IDC_MESSAGE), message);
+    QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
+}
+
+QTEST_MAIN(TstEditing)
+#include "tst_editing.moc"

@@ -1,0 +1,340 @@
+#include "model/AlarmTables.h"
+#include "support/FakePlatform.h"
+#include "support/FormDriver.h"
+#include "support/TestAccess.h"
+#include "ui/AlarmDlg.h"
+#include "ui/ResourceIds.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+
+using Access = CAlarmDlgTestAccess;
+
+namespace {
+AlarmEvent Alarm(std::int32_t repeatCode, const char* dateText, const char* timeText, const char* message)
+{
+    AlarmEvent event;
+    event.repeatCode = repeatCode;
+    event.weekdayCode = WeekdayCodeFor(repeatCode);
+    event.dateText = dateText;
+    event.timeText = timeText;
+    event.message = message;
+    event.soundFile = QByteArray("/sounds/") + message + ".wav";
+    event.killMinutes = 1;
+    return event;
+}
+
+AlarmEvent WithOptions(AlarmEvent event, std::int32_t autoAlert, std::int32_t autoKill, std::int32_t killMinutes)
+{
+    event.autoAlert = autoAlert;
+    event.autoKill = autoKill;
+    event.killMinutes = killMinutes;
+    return event;
+}
+
+// Three alarms of the three kinds, in an order their dates and times would not give.
+AlarmEventArray ThreeAlarms()
+{
+    AlarmEventArray events;
+    events.Append(WithOptions(Alarm(kRepeatOnce, "12/31/2030", "11:00:00 PM", "once"), 1, 1, 15));
+    events.Append(WithOptions(Alarm(kRepeatDaily, "Daily", "06:30:00 AM", "daily"), 0, 0, 1));
+    events.Append(WithOptions(Alarm(4, "Fridays", "05:00:00 PM", "weekly"), 1, 0, 1));
+    return events;
+}
+
+// The window, shown, with the three alarms listed and nothing selected.
+struct Window {
+    FakePlatform fake;
+    CAlarmDlg dlg { fake.Get() };
+    FormDriver form { dlg };
+    explicit Window(const AlarmEventArray& alarms = ThreeAlarms())
+    {
+        dlg.show();
+        QCoreApplication::processEvents();
+        Access::setEvents(dlg, alarms);
+    }
+    QString Text(int id) const { return form.Edit(id)->text(); }
+    int Selected() const { return Access::selectedIndex(dlg); }
+};
+
+// A scripted answer to the list menu: the item with this text, or nothing (the menu dismissed).
+FakeModalRunner::MenuAnswer Choose(const QString& text)
+{
+    return [text](QMenu& menu) -> QAction* {
+        for (QAction* action : menu.actions()) {
+            if (action->text() == text)
+                return action;
+        }
+        return nullptr;
+    };
+}
+}
+
+class TstListView : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+
+    void rowsShowTheAlarmsInTheirOrder();
+    void clickLoadsTheAlarm_data();
+    void clickLoadsTheAlarm();
+    void clickSetsTheKillTime_data();
+    void clickSetsTheKillTime();
+    void clickAndActivationInEitherOrder_data();
+    void clickAndActivationInEitherOrder();
+    void doubleClickLoadsTheAlarm();
+    void clickBesideTheRowsKeepsSelectionAndForm();
+    void activationOnAnEmptyListClearsTheSelection();
+    void rightClickSelectsWithoutLoadingAndShowsTheMenu();
+    void listMenuRemovesTheRightClickedAlarm();
+    void listMenuClearsAllAlarms();
+    void rightClickBesideTheRowsShowsNoMenu();
+    void selectedRowIsScrolledIntoView();
+};
+
+void TstListView::cleanup()
+{
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
+}
+
+void TstListView::rowsShowTheAlarmsInTheirOrder()
+{
+    Window w;
+    QCOMPARE(w.form.Rows(), 3);
+    QCOMPARE(w.form.Row(0), QStringList({ "12/31/2030", "11:00:00 PM", "once" }));
+    QCOMPARE(w.form.Row(1), QStringList({ "Daily", "06:30:00 AM", "daily" }));
+    QCOMPARE(w.form.Row(2), QStringList({ "Fridays", "05:00:00 PM", "weekly" }));
+    const QAbstractItemModel* model = w.form.List()->model();
+    QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Date"));
+    QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Time"));
+    QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Message"));
+    QCOMPARE(w.form.MarkedRows(), QList<int>());
+
+    Access::setEvents(w.dlg, AlarmEventArray());
+    QCOMPARE(w.form.Rows(), 0);
+}
+
+void TstListView::clickLoadsTheAlarm_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("radio");
+    QTest::addColumn<QString>("dateBox");
+    QTest::addColumn<int>("weeklyChoice");
+    QTest::newRow("one date") << 0 << IDC_ONCE << QStringLiteral("12/31/2030") << 0;
+    QTest::newRow("daily") << 1 << IDC_DAILY << QStringLiteral("Daily") << 0;
+    // The date box keeps its text; the weekday list shows the choice.
+    QTest::newRow("weekly") << 2 << IDC_WEEKLY << QStringLiteral("07/03/2024") << 4;
+}
+
+void TstListView::clickLoadsTheAlarm()
+{
+    QFETCH(int, row);
+    QFETCH(int, radio);
+    Window w;
+    const AlarmEvent alarm = Access::events(w.dlg).At(row);
+    w.form.ClickRow(row);
+
+    QCOMPARE(w.Selected(), row);
+    QVERIFY(w.form.Radio(radio)->isChecked());
+    QTEST(w.Text(IDC_DATE), "dateBox");
+    QTEST(w.form.Combo(IDC_WEEKDAY)->currentIndex(), "weeklyChoice");
+    QCOMPARE(w.Text(IDC_TIME), QString::fromUtf8(alarm.timeText));
+    QCOMPARE(w.Text(IDC_MESSAGE), QString::fromUtf8(alarm.message));
+    QCOMPARE(w.Text(IDC_SOUND_FILE), QString::fromUtf8(alarm.soundFile));
+    QCOMPARE(Access::formSoundFile(w.dlg), alarm.soundFile);
+    QCOMPARE(w.form.Check(IDC_AUTO_ALERT)->isChecked(), alarm.autoAlert == 1);
+    QCOMPARE(w.form.Check(IDC_AUTO_KILL)->isChecked(), alarm.autoKill == 1);
+    QCOMPARE(w.form.MarkedRows(), QList<int>({ row }));
+    // The form duplicates the alarm now.
+    QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
+}
+
+void TstListView::clickSetsTheKillTime_data()
+{
+    QTest::addColumn<std::int32_t>("autoKill");
+    QTest::addColumn<std::int32_t>("killMinutes");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QString>("buttons");
+    QTest::newRow("auto kill with a listed time") << 1 << 30 << 7 << QStringLiteral("--RC");
+    // The list goes to "1 Minute", so the form differs from the alarm at once.
+    QTest::newRow("no auto kill, 30 minutes stored") << 0 << 30 << 0 << QStringLiteral("-URC");
+    QTest::newRow("no auto kill, 1 minute stored") << 0 << 1 << 0 << QStringLiteral("--RC");
+    // Minutes the list has no entry for leave the earlier choice.
+    QTest::newRow("auto kill with an unlisted time") << 1 << 7 << 5 << QStringLiteral("-URC");
+}
+
+void TstListView::clickSetsTheKillTime()
+{
+    QFETCH(std::int32_t, autoKill);
+    QFETCH(std::int32_t, killMinutes);
+    AlarmEventArray alarms;
+    alarms.Append(WithOptions(Alarm(kRepeatDaily, "Daily", "06:30:00 AM", "daily"), 0, autoKill, killMinutes));
+    Window w(alarms);
+    w.form.Toggle(IDC_AUTO_KILL);
+    w.form.Choose(IDC_KILL_TIME, 5);
+    w.form.ClickRow(0);
+    QTEST(w.form.Combo(IDC_KILL_TIME)->currentIndex(), "choice");
+    QTEST(w.form.Buttons(), "buttons");
+}
+
+void TstListView::clickAndActivationInEitherOrder_data()
+{
+    QTest::addColumn<bool>("activationFirst");
+    QTest::newRow("click, then activation") << false;
+    QTest::newRow("activation, then click") << true;
+}
+
+void TstListView::clickAndActivationInEitherOrder()
+{
+    QFETCH(bool, activationFirst);
+    Window w;
+    w.form.ClickRow(1);
+    QCOMPARE(w.form.Combo(IDC_KILL_TIME)->currentIndex(), 0);
+    if (activationFirst) {
+        Access::onListItemActivate(w.dlg);
+        Access::onListClick(w.dlg, 0);
+    } else {
+        Access::onListClick(w.dlg, 0);
+        Access::onListItemActivate(w.dlg);
+    }
+    QCOMPARE(w.Selected(), 0);
+    QCOMPARE(w.Text(IDC_MESSAGE), QStringLiteral("once"));
+    QCOMPARE(w.form.Combo(IDC_KILL_TIME)->currentIndex(), 6);
+    QCOMPARE(w.form.MarkedRows(), QList<int>({ 0 }));
+    QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
+}
+
+void TstListView::doubleClickLoadsTheAlarm()
+{
+    Window w;
+    w.form.DoubleClickRow(2);
+    QCOMPARE(w.Selected(), 2);
+    QVERIFY(w.form.Radio(IDC_WEEKLY)->isChecked());
+    QCOMPARE(w.Text(IDC_MESSAGE), QStringLiteral("weekly"));
+    QCOMPARE(w.form.MarkedRows(), QList<int>({ 2 }));
+}
+
+void TstListView::clickBesideTheRowsKeepsSelectionAndForm()
+{
+    Window w;
+    w.form.ClickRow(1);
+    w.form.Type(IDC_MESSAGE, QStringLiteral("half typed"));
+    w.form.ClickBesideRows();
+    QCOMPARE(w.Selected(), 1);
+    QCOMPARE(w.Text(IDC_MESSAGE), QStringLiteral("half typed"));
+    QCOMPARE(w.form.MarkedRows(), QList<int>({ 1 }));
+    QCOMPARE(w.form.Buttons(), QStringLiteral("-URC"));
+}
+
+void TstListView::activationOnAnEmptyListClearsTheSelection()
+{
+    Window w;
+    w.form.ClickRow(2);
+    w.form.Press(IDC_CLEAR);
+    QCOMPARE(w.Selected(), 2);
+    // A click into the empty list hits no row: nothing changes.
+    w.form.ClickBesideRows();
+    QCOMPARE(w.Selected(), 2);
+    Access::onListItemActivate(w.dlg);
+    QCOMPARE(w.Selected(), -1);
+}
+
+void TstListView::rightClickSelectsWithoutLoadingAndShowsTheMenu()
+{
+    Window w;
+    w.form.ClickRow(0);
+    w.fake.app.cursor = QPoint(420, 315);
+    bool removeIsDefault = false;
+    w.fake.modal.QueueMenu([&removeIsDefault](QMenu& menu) -> QAction* {
+        removeIsDefault = menu.defaultAction() && menu.defaultAction()->text() == QStringLiteral("&Remove Event");
+        return nullptr;
+    });
+    w.form.RightClickRow(2);
+
+    QVERIFY(w.fake.modal.AllAnswersUsed());
+    QCOMPARE(w.fake.modal.menuItems.size(), std::size_t(1));
+    QCOMPARE(w.fake.modal.menuItems[0], QStringList({ "&Remove Event", "&Clear All Events" }));
+    QCOMPARE(w.fake.modal.menuPositions[0], QPoint(420, 315));
+    QVERIFY(removeIsDefault);
+    QCOMPARE(w.Selected(), 2);
+    QCOMPARE(w.form.MarkedRows(), QList<int>({ 2 }));
+    // The form still shows the alarm clicked before.
+    QCOMPARE(w.Text(IDC_MESSAGE), QStringLiteral("once"));
+    QVERIFY(w.form.Radio(IDC_ONCE)->isChecked());
+    QCOMPARE(Access::events(w.dlg).Count(), 3);
+}
+
+void TstListView::listMenuRemovesTheRightClickedAlarm()
+{
+    Window w;
+    w.form.ClickRow(0);
+    w.fake.modal.QueueMenu(Choose(QStringLiteral("&Remove Event")));
+    w.form.RightClickRow(1);
+
+    QCOMPARE(w.form.Rows(), 2);
+    QCOMPARE(w.form.Row(0).at(2), QStringLiteral("once"));
+    QCOMPARE(w.form.Row(1).at(2), QStringLiteral("weekly"));
+    QCOMPARE(w.Selected(), 1);
+    QCOMPARE(w.form.MarkedRows(), QList<int>({ 1 }));
+    QCOMPARE(w.Text(IDC_MESSAGE), QStringLiteral("once"));
+}
+
+void TstListView::listMenuClearsAllAlarms()
+{
+    Window w;
+    w.fake.modal.QueueMenu(Choose(QStringLiteral("&Clear All Events")));
+    w.form.RightClickRow(1);
+    QCOMPARE(Access::events(w.dlg).Count(), 0);
+    QCOMPARE(w.form.Rows(), 0);
+    QCOMPARE(w.Selected(), 1);
+    QCOMPARE(w.form.Buttons(), QStringLiteral("A---"));
+}
+
+void TstListView::rightClickBesideTheRowsShowsNoMenu()
+{
+    Window w;
+    w.form.ClickRow(1);
+    // With no scripted answer, a menu would fail the test.
+    w.form.RightClickBesideRows();
+    QVERIFY(w.fake.modal.menuItems.empty());
+    QCOMPARE(w.Selected(), 1);
+    QCOMPARE(w.form.MarkedRows(), QList<int>({ 1 }));
+}
+
+void TstListView::selectedRowIsScrolledIntoView()
+{
+    AlarmEventArray alarms;
+    for (int i = 0; i < 200; ++i) {
+        const QByteArray time = QStringLiteral("%1:%2:00 AM")
+                                    .arg(i / 60 + 1, 2, 10, QLatin1Char('0'))
+                                    .arg(i % 60, 2, 10, QLatin1Char('0'))
+                                    .toLatin1();
+        alarms.Append(Alarm(kRepeatDaily, "Daily", time.constData(), "many"));
+    }
+    Window w(alarms);
+    QTableView* list = w.form.List();
+    const auto fullyShown
+        = [list](int row) { return list->viewport()->rect().contains(list->visualRect(list->model()->index(row, 0))); };
+    QVERIFY(!fullyShown(199));
+
+    w.form.Type(IDC_TIME, QStringLiteral("11:59:59 PM"));
+    w.form.Press(IDC_ADD);
+    QCOMPARE(w.Selected(), 200);
+    QVERIFY(fullyShown(200));
+    QCOMPARE(list->horizontalScrollBar()->value(), 0);
+
+    // A row clicked at the bottom is brought back when the form changes with the list scrolled away.
+    list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+    w.form.ClickRow(list->rowAt(list->viewport()->height() / 2));
+    const int clicked = w.Selected();
+    QVERIFY(clicked > 100);
+    list->verticalScrollBar()->setValue(0);
+    w.form.Type(IDC_MESSAGE, QStringLiteral("changed"));
+    QVERIFY(fullyShown(clicked));
+}
+
+QTEST_MAIN(TstListView)
+#include "tst_listview.moc"
