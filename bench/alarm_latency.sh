@@ -3,17 +3,19 @@
 # null sink, median and worst over 20 alarms, with the real program on a private desktop. The alarms
 # are one-time alarms two seconds apart, opened from an alarm file through File > Open; each plays a
 # 3 s sound that starts with a click, so each alarm's sound starts before the last one's ends.
-#   bash bench/alarm_latency.sh [--alarms N] [--belvane PATH]
+#   bash bench/alarm_latency.sh [--alarms N] [--belvane PATH] [--sound FILE]
+# --sound: the sound file the alarms name instead of the click, as given (alarm.wav: Belvane's own).
 # Without --belvane it builds and measures the release build (build-release/src/belvane).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$root/${BELVANE_RELEASE_BUILD:-build-release}
-count=20 belvane=
+count=20 belvane= sound=
 while [ $# -gt 0 ]; do
     case $1 in
     --alarms) count=$2; shift ;;
     --belvane) belvane=$(realpath "$2"); shift ;;
-    *) echo "usage: $0 [--alarms N] [--belvane PATH]" >&2; exit 2 ;;
+    --sound) sound=$2; shift ;;
+    *) echo "usage: $0 [--alarms N] [--belvane PATH] [--sound FILE]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -30,6 +32,7 @@ for tool in sox parec openbox; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
 done
 sox -n -r 48000 -c 2 -b 16 "$WORK/click.wav" synth 0.05 sine 1000 vol 0.8 pad 0 2.95
+sound=${sound:-$WORK/click.wav}
 
 start_display
 start_pulse
@@ -71,7 +74,7 @@ first=$(($(date +%s) + 15))
         second=$((first + 2 * i))
         echo "$second" >>"$WORK/seconds.txt"
         printf '%s\r\n' "$(date -d "@$second" +%m/%d/%Y)" "$(date -d "@$second" '+%I:%M:%S %p')" \
-            "Latency $((i + 1))" "$WORK/click.wav" 0 -1 0 0 1
+            "Latency $((i + 1))" "$sound" 0 -1 0 0 1
     done
 } >"$WORK/alarms.txt"
 

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the Debian package belvane_<version>_amd64.deb with CPack and prints its path.
+# Builds the Debian package belvane_<version>_amd64.deb with CPack and prints its path (the only
+# output on stdout; the build's goes to stderr).
 #   bash tools/package.sh [OUTPUT_FOLDER]     (default: out/)
 # Install it with: sudo apt-get install ./out/belvane_<version>_amd64.deb
 set -euo pipefail
@@ -8,11 +9,11 @@ root=$PWD
 out=$(realpath -m "${1:-out}")
 build=${BELVANE_RELEASE_BUILD:-build-release}
 
-bash tools/deps.sh
+bash tools/deps.sh >&2
 # /usr, because the program looks for its own alarm tone under the prefix it was built for.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DBELVANE_TESTS=OFF -DBELVANE_BENCH=OFF -DBELVANE_SANITIZE=OFF >/dev/null
-cmake --build "$build" --target belvane belvane_icons
+cmake --build "$build" --target belvane belvane_icons >&2
 
 staging=$root/$build/cpack
 rm -rf "$staging"
