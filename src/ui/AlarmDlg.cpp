@@ -349,7 +349,8 @@ bool CAlarmDlg::OnInitDialog()
     ConnectControls();
     DoDataExchange(false);
     // 2. Desktops here give a program no system menu of its own, so no About item is added to one.
-    // 3. Icons.
+    // 3. Icons. The picture of the minimised window (and the drag icon) is the window manager's to
+    // draw from this icon, so the window has no painting of its own for it.
     setWindowIcon(appIcon);
     // 4. Accelerators act before any control sees the key.
     accelerators = AcceleratorTable::Load();
@@ -380,8 +381,8 @@ bool CAlarmDlg::OnInitDialog()
     alarmList->horizontalHeader()->resizeSection(0, 75);
     alarmList->horizontalHeader()->resizeSection(1, 75);
     alarmList->horizontalHeader()->resizeSection(2, listWidth - 155);
-    // 13. Grid lines, full-row selection, single-click activation and hot tracking are set up
-    // with the list in CreateControls.
+    // 13. Grid lines, full-row selection and hover tracking are set up with the list in
+    // CreateControls; single-click activation is the list's handlers' (editing/ListView.cpp).
     // 14. The one reset of the whole program.
     OnFileNew();
     setFixedSize(sizeHint());
