@@ -167,6 +167,8 @@ void TstTray::trayMenuCommands_data()
     QTest::newRow("Restore restores") << "&Restore" << QString() << true << false;
     QTest::newRow("About opens the About box, window stays hidden") << "A&bout"
                                                                     << "About Belvane" << false << false;
+    QTest::newRow("View Logs opens the viewer, window stays hidden") << "&View Logs"
+                                                                     << "Alert Logs" << false << false;
     QTest::newRow("Exit ends the program") << "&Exit" << QString() << false << true;
 }
 
