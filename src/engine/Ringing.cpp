@@ -54,9 +54,7 @@ void CAlarmDlg::OnSnoozeEnd()
 {
     StopRinging();
     ringing = true;
-    IMediaPlayer& player = AlarmPlayer();
-    player.Open(QString::fromLocal8Bit(ringingSoundFile));
-    player.Play();
+    StartAlarmSound(ringingSoundFile);
     snoozeButton->setEnabled(true);
     if (ringingEvent.autoKill == 1)
         platform.timers.SetTimer(kAutoKillTimer, AutoKillIntervalMs(ringingEvent.killMinutes));

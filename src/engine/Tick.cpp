@@ -58,9 +58,7 @@ void CAlarmDlg::FireEvent(std::int32_t index)
     ringingEvent = fired;
     lastExtraFlag = fired.extraFlag;
     StopRinging();
-    IMediaPlayer& player = AlarmPlayer();
-    player.Open(QString::fromLocal8Bit(fired.soundFile));
-    player.Play();
+    StartAlarmSound(fired.soundFile);
     ringingSoundFile = fired.soundFile;
     AppendLog();
     ringingMessage = fired.message;
