@@ -1,5 +1,6 @@
 #include "model/AlarmTables.h"
 #include "support/FakePlatform.h"
+#include "support/FormDriver.h"
 #include "support/TestAccess.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
@@ -7,9 +8,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
@@ -174,6 +177,7 @@ private slots:
     void cleanup();
 
     void clockShowsEachSecondAtItsStart();
+    void roadOfOneAlarmFromAddToTheSavedLog();
     void firingFollowsItsSteps();
     void stateTable_data();
     void stateTable();
@@ -228,6 +232,78 @@ void TstEngine::clockShowsEachSecondAtItsStart()
     fake.Advance(1000);
     QCOMPARE(ClockText(dlg), QStringLiteral("01/01/2025 12:00:00 AM"));
     QCOMPARE(fake.timers.DueAt(kClockTimer) % 1000, 2);
+}
+
+void TstEngine::roadOfOneAlarmFromAddToTheSavedLog()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    FakePlatform fake;
+    fake.SetLocalTime(2024, 7, 2, 6, 59, 58, 500); // a Tuesday
+    CAlarmDlg dlg(fake.Get());
+    const FormDriver form(dlg);
+
+    // 1-2: a weekly alarm on weekdays at 07:00:00 AM, with its prompt and a five-minute kill.
+    form.Toggle(IDC_WEEKLY);
+    form.Choose(IDC_WEEKDAY, 7);
+    form.Type(IDC_TIME, QStringLiteral("07:00:00 AM"));
+    form.Type(IDC_MESSAGE, QStringLiteral("Stand-up"));
+    form.SetCheck(IDC_AUTO_ALERT, true);
+    form.SetCheck(IDC_AUTO_KILL, true);
+    form.Choose(IDC_KILL_TIME, 4);
+    QVERIFY(Button(dlg, IDC_ADD)->isEnabled());
+    form.Press(IDC_ADD);
+    QCOMPARE(dlg.Events().Count(), 1);
+    const AlarmEvent added = dlg.Events().At(0);
+    QCOMPARE(added.dateText, QByteArray("Weekdays"));
+    QCOMPARE(added.repeatCode, 7);
+    QCOMPARE(added.weekdayCode, 8);
+    QCOMPARE(added.autoAlert, 1);
+    QCOMPARE(added.autoKill, 1);
+    QCOMPARE(added.killMinutes, 5);
+    QCOMPARE(dlg.SelectedIndex(), 0);
+
+    // 3-5: at 07:00:00 AM it rings and asks; the sound loops under the prompt; Remind Later snoozes.
+    fake.modal.QueueDialog(Answer(kRemindLater, [&](CMyDialog& prompt) {
+        QCOMPARE(prompt.windowTitle(), QStringLiteral("Auto Alert Message"));
+        QCOMPARE(ClockText(dlg), QStringLiteral("07/02/2024 07:00:00 AM"));
+        QCOMPARE(fake.timers.IntervalOf(kAutoKillTimer), 5 * 60000);
+        fake.Advance(6000); // the 2.5 s sound reaches its end twice
+        QCOMPARE(AlarmPlayerCalls(fake).count(QStringLiteral("seek start")), 2);
+        QVERIFY(fake.players.alarm->IsPlaying());
+    }));
+    fake.Advance(2000);
+    QCOMPARE(fake.timers.IntervalOf(kSnoozeTimer), 60000);
+    QCOMPARE(Describe(dlg, fake), Expected(Reminder::Snoozed));
+
+    // 6-7: the snooze ends: the sound, the kill and the prompt again; End Reminder logs the reminder.
+    QString shownWhenEnded;
+    fake.modal.QueueDialog(Answer(kEndReminder, [&](CMyDialog&) {
+        QCOMPARE(Describe(dlg, fake), Expected(Reminder::Ringing, true));
+        QCOMPARE(AlarmPlayerCalls(fake).count(QStringLiteral("open ") + fake.players.alarm->openPath), 2);
+        shownWhenEnded = ClockText(dlg);
+    }));
+    fake.Advance(60000);
+    const QString date = shownWhenEnded.section(QLatin1Char(' '), 0, 0);
+    const QString time = shownWhenEnded.section(QLatin1Char(' '), 1);
+    QCOMPARE(LogEntries(dlg), QStringList { date + QStringLiteral(" at ") + time + QStringLiteral(" : Stand-up") });
+    QCOMPARE(Describe(dlg, fake), Expected(Reminder::Idle));
+
+    // 8: the weekly alarm stays; the list and the log are saved.
+    QCOMPARE(Messages(dlg.Events()), QStringList { "Stand-up" });
+    const QString alarmFile = folder.filePath(QStringLiteral("Config.txt"));
+    const QString logFile = folder.filePath(QStringLiteral("Logs.txt"));
+    fake.fileDialogs.Queue(alarmFile);
+    dlg.OnCommand(ID_FILE_SAVE, CommandSource::Menu);
+    fake.fileDialogs.Queue(logFile);
+    dlg.OnCommand(ID_FILE_SAVELOGS, CommandSource::Menu);
+    QFile alarms(alarmFile);
+    QVERIFY(alarms.open(QIODevice::ReadOnly));
+    QVERIFY(alarms.readAll().startsWith("1\r\nWeekdays\r\n07:00:00 AM\r\nStand-up\r\n"));
+    QFile log(logFile);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QCOMPARE(log.readAll(), dlg.LogText());
+    QVERIFY(fake.modal.AllAnswersUsed());
 }
 
 void TstEngine::firingFollowsItsSteps()
