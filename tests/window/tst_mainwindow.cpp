@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStyleOptionGroupBox>
 #include <QTableView>
@@ -143,6 +144,7 @@ private slots:
     void mnemonicsAreUnique();
     void mnemonicsReachTheirControls_data();
     void mnemonicsReachTheirControls();
+    void captionsFitAndNothingOverlaps_data();
     void captionsFitAndNothingOverlaps();
     void groupBoxTitlesSitOnTheFrameLine();
     void windowIsFixedWithMinimiseBoxOnly();
@@ -322,8 +324,26 @@ void TstMainWindow::mnemonicsReachTheirControls()
     QCOMPARE(QApplication::focusWidget(), check);
 }
 
+void TstMainWindow::captionsFitAndNothingOverlaps_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("points");
+    QTest::newRow("the desktop's font") << QString() << 0;
+    QTest::newRow("a narrow 8-point sans") << "Nimbus Sans" << 8;
+    QTest::newRow("a wide 9-point sans") << "DejaVu Sans" << 9;
+    QTest::newRow("a large 14-point sans") << "DejaVu Sans" << 14;
+    QTest::newRow("a monospace font") << "DejaVu Sans Mono" << 10;
+    QTest::newRow("a serif font") << "DejaVu Serif" << 9;
+}
+
 void TstMainWindow::captionsFitAndNothingOverlaps()
 {
+    QFETCH(QString, family);
+    QFETCH(int, points);
+    const QFont desktopFont = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(desktopFont); });
+    if (!family.isEmpty())
+        QApplication::setFont(QFont(family, points));
     FakePlatform fake;
     CAlarmDlg dlg(fake.Get());
     QWidget* client = dlg.Control(IDC_ADD)->parentWidget();
