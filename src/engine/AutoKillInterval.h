@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
-// Timer 3's interval for an alarm's killMinutes. Alarm files can carry any number, so the product is
-// kept within a timer's range instead of overflowing.
+// Timer 3's interval for an alarm's killMinutes. Alarm files can carry any number: a product beyond a
+// timer's range, or a negative one (which a timer's unsigned interval would read as huge), waits the
+// longest interval a timer holds instead of overflowing.
 int AutoKillIntervalMs(std::int32_t killMinutes);
