@@ -73,9 +73,9 @@ void CAlarmDlg::FireEvent(std::int32_t index)
     }
     if (fired.repeatCode == kRepeatOnce) {
         // Remove the alarm that fired, wherever the prompt's time has moved it.
-        const std::int32_t now = events.IndexOfId(firedId);
-        if (now >= 0) {
-            selectedIndex = now;
+        const std::int32_t current = events.IndexOfId(firedId);
+        if (current >= 0) {
+            selectedIndex = current;
             OnRemove();
         }
     }
