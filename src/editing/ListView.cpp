@@ -30,14 +30,16 @@ public:
     ListMouseNotifier(QTableView* view, Handlers notify)
         : QObject(view)
         , list(view)
+        , viewport(view->viewport())
         , handlers(std::move(notify))
     {
-        list->viewport()->installEventFilter(this);
+        viewport->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != list->viewport() || forwarding)
+        // Only the viewport pointer is compared: the view may be half destroyed when its last events come.
+        if (watched != viewport || forwarding)
             return false;
         const QEvent::Type type = event->type();
         if (type == QEvent::MouseButtonPress) {
@@ -77,6 +79,7 @@ private:
     }
 
     QTableView* list;
+    QObject* viewport;
     Handlers handlers;
     bool forwarding = false;
     bool releaseEndsDoubleClick = false;

@@ -6,6 +6,7 @@
 #include "ui/ResourceIds.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QTest>
 
 using Access = CAlarmDlgTestAccess;
@@ -540,6 +541,15 @@ void TstEditing::dateAndTimeBoxesTakeOnlyWhatFits()
     // Deleting makes room again.
     QTest::keyClick(edit, Qt::Key_Backspace);
     QCOMPARE(edit->text(), kept.chopped(1));
+
+    // A paste that would not fit is refused; one that fits goes in.
+    w.form.Type(box, QStringLiteral("08"));
+    QGuiApplication::clipboard()->setText(longText);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QStringLiteral("08"));
+    QGuiApplication::clipboard()->setText(QStringLiteral(":30:00 AM"));
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QStringLiteral("08:30:00 AM"));
 }
 
 void TstEditing::textsTravelAsUtf8()
