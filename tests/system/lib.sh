@@ -1,12 +1,21 @@
 # Harness for the system tests: the real binary under a private X server, with a private runtime
-# folder and home, and on demand a PulseAudio server with a null sink and a notification-area tray.
+# folder and home, and on demand a window manager, a notification-area tray and a PulseAudio server
+# with a null sink.
 #
 #   source "$(dirname "$0")/lib.sh" "$1"     # $1: the belvane binary (ctest passes it)
-#   start_display                            # private Xvfb; exports DISPLAY
+#   start_display                            # private Xvfb on a free display; exports DISPLAY
 #   start_belvane; pid=$BELVANE_PID          # a copy of the program, its output in $WORK
 #   id=$(wait_for_window Belvane 10)         # a mapped window with exactly that title
+#   send_keys "$id" ctrl+x                   # keys as a user types them
+#   wait_for_exit "$pid" 3 "the program"     # sets EXIT_STATUS
 #
-# Every wait is bounded and names what did not happen; every process started here is ended on exit.
+# On demand: start_window_manager (openbox), close_window ID (the close box's request), start_tray
+# (trayer), start_pulse (only sink: belvane_sink; exports PULSE_SERVER), start_recording FILE /
+# stop_recording / sound_rms FILE / has_sound FILE (the sink's monitor gives no samples at all while
+# nothing plays), screenshot FILE [ID], wait_until SECONDS "what" command..., spawn LOG command...
+#
+# Every wait is bounded and names what did not happen; every process started here is ended on exit,
+# with its process group. Nothing here depends on the wall-clock second a test starts at.
 # Set BELVANE_KEEP_WORK=1 to keep the work folder (logs, recordings, screenshots) for a look.
 
 set -euo pipefail
