@@ -1,5 +1,6 @@
 // Test-only: plays a sound through the real player, looping it the way the window's tick does,
 // so that system tests can hear the player without the window.
+#include "engine/SoundPath.h"
 #include "platform/AudioPlayer.h"
 
 #include <QCommandLineParser>
@@ -42,7 +43,10 @@ int main(int argc, char** argv)
     std::unique_ptr<IMediaPlayer> player = factory.Create(PlayerRole::Alarm);
     QElapsedTimer clock;
     clock.start();
-    if (!player->Open(parser.positionalArguments().front()))
+    // A stored name is looked for as the window looks for it before playing.
+    const QString path = ResolveSoundPath(parser.positionalArguments().front(), SoundDataDirs(), SoundFileExists);
+    std::printf("resolved %s\n", qPrintable(path));
+    if (!player->Open(path))
         return 1;
     std::printf("open end=%lld ms\n", static_cast<long long>(player->EndPosition()));
     player->Play();
@@ -67,10 +71,11 @@ int main(int argc, char** argv)
     });
     tick.start(parser.value(QStringLiteral("tick-ms")).toInt());
     QTimer::singleShot(parser.value(QStringLiteral("seconds")).toInt() * 1000, &app, [&] {
+        tick.stop();
         player->Stop();
-        std::printf("plays=%d\n", plays);
-        std::fflush(stdout);
         app.quit();
     });
-    return app.exec();
+    const int status = app.exec();
+    std::printf("plays=%d\n", plays);
+    return status;
 }
