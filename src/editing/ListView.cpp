@@ -1,6 +1,7 @@
 #include "ui/AlarmDlg.h"
 
 #include "editing/FormValidation.h"
+#include "editing/ListInputNotifier.h"
 #include "model/AlarmTables.h"
 #include "ui/AlarmListModel.h"
 #include "ui/ResourceIds.h"
@@ -8,87 +9,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QTableView>
-#include <functional>
-
-namespace {
-// Turns the mouse buttons on the list's rows, and beside them, into the list's notifications:
-// the view's own signals say nothing of clicks that hit no row. The view handles each release
-// first, so whatever it does to its selection comes before the window's handlers set it.
-class ListMouseNotifier final : public QObject {
-public:
-    struct Handlers {
-        std::function<void(int row)> click;
-        std::function<void(int row)> doubleClick;
-        std::function<void(int row)> rightClick;
-    };
-
-    ListMouseNotifier(QTableView* view, Handlers notify)
-        : QObject(view)
-        , list(view)
-        , viewport(view->viewport())
-        , handlers(std::move(notify))
-    {
-        viewport->installEventFilter(this);
-    }
-
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        // Only the viewport pointer is compared: the view may be half destroyed when its last events come.
-        if (watched != viewport || forwarding)
-            return false;
-        const QEvent::Type type = event->type();
-        if (type == QEvent::MouseButtonPress) {
-            releaseEndsDoubleClick = false;
-            return false;
-        }
-        if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
-            return false;
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const Qt::MouseButton button = mouse->button();
-        const int row = RowAt(*mouse);
-        forwarding = true;
-        QCoreApplication::sendEvent(watched, event);
-        forwarding = false;
-        if (type == QEvent::MouseButtonDblClick) {
-            if (button == Qt::LeftButton) {
-                // The release that follows belongs to the double click, not to a new click.
-                releaseEndsDoubleClick = true;
-                handlers.doubleClick(row);
-            }
-        } else if (button == Qt::LeftButton) {
-            if (releaseEndsDoubleClick)
-                releaseEndsDoubleClick = false;
-            else
-                handlers.click(row);
-        } else if (button == Qt::RightButton) {
-            handlers.rightClick(row);
-        }
-        return true;
-    }
-
-private:
-    int RowAt(const QMouseEvent& mouse) const
-    {
-        const QModelIndex index = list->indexAt(mouse.position().toPoint());
-        return index.isValid() ? index.row() : -1;
-    }
-
-    QTableView* list;
-    QObject* viewport;
-    Handlers handlers;
-    bool forwarding = false;
-    bool releaseEndsDoubleClick = false;
-};
-}
 
 void CAlarmDlg::ConnectListView()
 {
-    ListMouseNotifier::Handlers handlers;
+    ListInputNotifier::Handlers handlers;
     // Single-click activation: a click on a row is also an activation of it.
     handlers.click = [this](int row) {
         OnListClick(row);
@@ -97,7 +24,8 @@ void CAlarmDlg::ConnectListView()
     };
     handlers.doubleClick = [this](int row) { OnListDblClk(row); };
     handlers.rightClick = [this](int row) { OnListRClick(row); };
-    new ListMouseNotifier(alarmList, std::move(handlers));
+    handlers.selectedRow = [this] { return selectedIndex; };
+    new ListInputNotifier(alarmList, std::move(handlers));
     connect(alarmList, &QAbstractItemView::entered, this, [this] { OnListHover(); });
 }
 

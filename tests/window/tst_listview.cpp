@@ -93,6 +93,8 @@ private slots:
     void listMenuClearsAllAlarms();
     void rightClickBesideTheRowsShowsNoMenu();
     void selectedRowIsScrolledIntoView();
+    void keysMoveTheSelectionLikeAClick();
+    void enterInTheListPressesAdd();
 };
 
 void TstListView::cleanup()
@@ -334,6 +336,35 @@ void TstListView::selectedRowIsScrolledIntoView()
     list->verticalScrollBar()->setValue(0);
     w.form.Type(IDC_MESSAGE, QStringLiteral("changed"));
     QVERIFY(fullyShown(clicked));
+}
+
+void TstListView::keysMoveTheSelectionLikeAClick()
+{
+    Window w;
+    w.form.ClickRow(0);
+    QTest::keyClick(w.form.List(), Qt::Key_Down);
+    QCOMPARE(w.Selected(), 1);
+    QCOMPARE(w.form.MarkedRows(), QList<int>({ 1 }));
+    QCOMPARE(w.Text(IDC_MESSAGE), QStringLiteral("daily"));
+    QVERIFY(w.form.Radio(IDC_DAILY)->isChecked());
+    QTest::keyClick(w.form.List(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(w.Selected(), 2);
+    QTest::keyClick(w.form.List(), Qt::Key_Up);
+    QCOMPARE(w.Selected(), 1);
+
+    // What is marked is what Remove removes.
+    w.form.Press(IDC_REMOVE);
+    QCOMPARE(w.form.Row(0).at(2), QStringLiteral("once"));
+    QCOMPARE(w.form.Row(1).at(2), QStringLiteral("weekly"));
+}
+
+void TstListView::enterInTheListPressesAdd()
+{
+    Window w;
+    w.form.Type(IDC_TIME, QStringLiteral("10:00:00 AM"));
+    QTest::keyClick(w.form.List(), Qt::Key_Return);
+    QCOMPARE(Access::events(w.dlg).Count(), 4);
+    QCOMPARE(w.Selected(), 3);
 }
 
 QTEST_MAIN(TstListView)

@@ -1,0 +1,89 @@
+#include "editing/ListInputNotifier.h"
+
+#include <QCoreApplication>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTableView>
+
+ListInputNotifier::ListInputNotifier(QTableView* view, Handlers notify)
+    : QObject(view)
+    , list(view)
+    , viewObject(view)
+    , viewport(view->viewport())
+    , handlers(std::move(notify))
+{
+    viewport->installEventFilter(this);
+    view->installEventFilter(this);
+}
+
+bool ListInputNotifier::eventFilter(QObject* watched, QEvent* event)
+{
+    if (forwarding)
+        return false;
+    if (watched == viewport)
+        return OnMouse(watched, event);
+    if (watched == viewObject && event->type() == QEvent::KeyPress)
+        return OnKey(watched, event);
+    return false;
+}
+
+bool ListInputNotifier::OnMouse(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress) {
+        releaseEndsDoubleClick = false;
+        return false;
+    }
+    if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonDblClick)
+        return false;
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const Qt::MouseButton button = mouse->button();
+    const int row = RowAt(*mouse);
+    Forward(watched, event);
+    if (type == QEvent::MouseButtonDblClick) {
+        if (button == Qt::LeftButton) {
+            // The release that follows belongs to the double click, not to a new click.
+            releaseEndsDoubleClick = true;
+            handlers.doubleClick(row);
+        }
+    } else if (button == Qt::LeftButton) {
+        if (releaseEndsDoubleClick)
+            releaseEndsDoubleClick = false;
+        else
+            handlers.click(row);
+    } else if (button == Qt::RightButton) {
+        handlers.rightClick(row);
+    }
+    return true;
+}
+
+bool ListInputNotifier::OnKey(QObject* watched, QEvent* event)
+{
+    QItemSelectionModel* selection = list->selectionModel();
+    const QAbstractItemModel* model = list->model();
+    const int before = handlers.selectedRow();
+    // Moves start from the alarm selected, whatever row last had the keyboard's focus mark.
+    if (before >= 0 && before < model->rowCount())
+        selection->setCurrentIndex(model->index(before, 0), QItemSelectionModel::NoUpdate);
+    Forward(watched, event);
+    const QModelIndex current = list->currentIndex();
+    if (current.isValid() && current.row() != before && selection->isRowSelected(current.row()))
+        handlers.click(current.row());
+    return true;
+}
+
+void ListInputNotifier::Forward(QObject* watched, QEvent* event)
+{
+    forwarding = true;
+    QCoreApplication::sendEvent(watched, event);
+    forwarding = false;
+    // Whatever the view left unhandled has gone on to its parents in that delivery already.
+    event->accept();
+}
+
+int ListInputNotifier::RowAt(const QMouseEvent& mouse) const
+{
+    const QModelIndex index = list->indexAt(mouse.position().toPoint());
+    return index.isValid() ? index.row() : -1;
+}
