@@ -40,7 +40,14 @@ public:
         QObject::connect(&feedTimer, &QTimer::timeout, [this] { Feed(); });
     }
 
-    ~AudioPlayer() override { StopSink(); }
+    ~AudioPlayer() override
+    {
+        StopSink();
+        // Deleting a sink runs the event loop, which must not happen while the window is being
+        // destroyed; a sink left over at exit has closed its stream already.
+        if (sink)
+            sink.release()->deleteLater();
+    }
 
     bool Open(const QString& path) override
     {
@@ -162,10 +169,8 @@ private:
         format.setSampleRate(decoder.SampleRate());
         format.setChannelCount(decoder.Channels());
         format.setSampleFormat(QAudioFormat::Int16);
-        if (sink && sink->format() != format) {
-            // Deleting a sink runs the event loop; let that happen outside this handler.
+        if (sink && sink->format() != format)
             sink.release()->deleteLater();
-        }
         if (!sink) {
             sink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format);
             QObject::connect(sink.get(), &QAudioSink::stateChanged, sink.get(), [this](QAudio::State) {
