@@ -376,11 +376,14 @@ bool CAlarmDlg::OnInitDialog()
     formSoundFile = "alarm.wav";
     ringingSoundFile = formSoundFile;
     // 11. The two players are created at their first use, so start-up does not initialise audio.
-    // 12. Columns: Date and Time 75 pixels, Message the rest of the list's width less 155.
+    // 12. Columns: Date and Time 75 pixels, Message the rest of the list's width less 155. The pixels
+    // are those of the reference dialog font, scaled like the dialog units, so that a wider font
+    // does not cut the dates and times short.
+    const DialogUnits columnUnits(alarmList->font());
     const int listWidth = alarmList->width();
-    alarmList->horizontalHeader()->resizeSection(0, 75);
-    alarmList->horizontalHeader()->resizeSection(1, 75);
-    alarmList->horizontalHeader()->resizeSection(2, listWidth - 155);
+    alarmList->horizontalHeader()->resizeSection(0, columnUnits.ReferencePixels(75));
+    alarmList->horizontalHeader()->resizeSection(1, columnUnits.ReferencePixels(75));
+    alarmList->horizontalHeader()->resizeSection(2, listWidth - columnUnits.ReferencePixels(155));
     // 13. Grid lines, full-row selection and hover tracking are set up with the list in
     // CreateControls; single-click activation is the list's handlers' (editing/ListView.cpp).
     // 14. The one reset of the whole program.

@@ -106,6 +106,12 @@ int DialogUnits::Y(int units) const
     return MulDiv(units, height, 8);
 }
 
+int DialogUnits::ReferencePixels(int pixels) const
+{
+    constexpr int kReferenceWidth = 6;
+    return (pixels * averageWidth + kReferenceWidth / 2) / kReferenceWidth;
+}
+
 QRect DialogUnits::Rect(int x, int y, int w, int h) const
 {
     return { X(x), Y(y), X(w), Y(h) };

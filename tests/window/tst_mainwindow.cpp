@@ -449,9 +449,16 @@ void TstMainWindow::listView()
     for (int column = 0; column < 3; ++column)
         titles.push_back(list->model()->headerData(column, Qt::Horizontal).toString());
     QCOMPARE(titles, QStringList({ "Date", "Time", "Message" }));
-    QCOMPARE(header->sectionSize(0), 75);
-    QCOMPARE(header->sectionSize(1), 75);
-    QCOMPARE(header->sectionSize(2), list->width() - 155);
+    // 75 and 155 pixels of the reference font (6 pixels to the average character), scaled to ours.
+    const DialogUnits units(list->font());
+    QCOMPARE(header->sectionSize(0), units.ReferencePixels(75));
+    QCOMPARE(header->sectionSize(1), units.ReferencePixels(75));
+    QCOMPARE(header->sectionSize(2), list->width() - units.ReferencePixels(155));
+    QCOMPARE(DialogUnits(6, 13).ReferencePixels(75), 75);
+    // The widest date and time fit their columns.
+    const QFontMetrics metrics(list->font());
+    QVERIFY(metrics.horizontalAdvance(QStringLiteral("12/28/2026")) + 8 <= header->sectionSize(0));
+    QVERIFY(metrics.horizontalAdvance(QStringLiteral("12:00:00 PM")) + 8 <= header->sectionSize(1));
     QVERIFY(list->showGrid());
     QCOMPARE(list->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
