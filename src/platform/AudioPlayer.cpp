@@ -42,11 +42,15 @@ public:
 
     ~AudioPlayer() override
     {
-        StopSink();
-        // Deleting a sink runs the event loop, which must not happen while the window is being
-        // destroyed; a sink left over at exit has closed its stream already.
-        if (sink)
-            sink.release()->deleteLater();
+        // Closing a stream makes the server announce the sink's change, and Qt 6.4's audio engine,
+        // torn down at exit without taking its lock, can abort on that announcement. A player goes
+        // only when the program ends, so its stream is silenced instead and ends with the process.
+        feedTimer.stop();
+        if (sink) {
+            QObject::disconnect(sink.get(), nullptr, nullptr, nullptr);
+            sink->setVolume(0);
+            static_cast<void>(sink.release());
+        }
     }
 
     bool Open(const QString& path) override

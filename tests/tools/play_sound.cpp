@@ -73,7 +73,8 @@ int main(int argc, char** argv)
     QTimer::singleShot(parser.value(QStringLiteral("seconds")).toInt() * 1000, &app, [&] {
         tick.stop();
         player->Stop();
-        app.quit();
+        // As a user stops a sound some time before leaving; the server's news of it settles first.
+        QTimer::singleShot(300, &app, &QCoreApplication::quit);
     });
     const int status = app.exec();
     std::printf("plays=%d\n", plays);
