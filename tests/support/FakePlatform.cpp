@@ -1,5 +1,7 @@
 #include "support/FakePlatform.h"
 
+#include "support/Fixtures.h"
+
 #include <QAction>
 #include <QDialog>
 #include <QMenu>
@@ -298,13 +300,5 @@ FakePlatform::FakePlatform()
 
 void FakePlatform::SetLocalTime(int year, int month, int day, int hour, int minute, int second, int ms)
 {
-    std::tm local {};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = -1;
-    clock.nowMs = static_cast<std::int64_t>(std::mktime(&local)) * 1000 + ms;
+    clock.nowMs = static_cast<std::int64_t>(Fixtures::LocalSecond(year, month, day, hour, minute, second)) * 1000 + ms;
 }

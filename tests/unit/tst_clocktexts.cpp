@@ -1,4 +1,5 @@
 #include "engine/ClockTexts.h"
+#include "support/Fixtures.h"
 
 #include <QTest>
 
@@ -51,14 +52,7 @@ void TstClockTexts::formats()
     QFETCH(QByteArray, date);
     QFETCH(QByteArray, time);
 
-    std::tm local {};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    const ClockTexts texts = FormatClockTexts(local);
+    const ClockTexts texts = FormatClockTexts(Fixtures::LocalFields(year, month, day, hour, minute, second));
     QCOMPARE(texts.date, date);
     QCOMPARE(texts.time, time);
 }

@@ -1,4 +1,5 @@
 #include "engine/SecondsToExamine.h"
+#include "support/Fixtures.h"
 
 #include <QSet>
 #include <QTest>
@@ -7,19 +8,7 @@
 #include <ctime>
 
 namespace {
-// A local time of the test's zone; isDst settles the hour that autumn repeats (-1: let the zone say).
-std::time_t LocalSecond(int year, int month, int day, int hour, int minute, int second, int isDst = -1)
-{
-    std::tm local {};
-    local.tm_year = year - 1900;
-    local.tm_mon = month - 1;
-    local.tm_mday = day;
-    local.tm_hour = hour;
-    local.tm_min = minute;
-    local.tm_sec = second;
-    local.tm_isdst = isDst;
-    return std::mktime(&local);
-}
+using Fixtures::LocalSecond;
 
 QString Text(const ClockMoment& moment)
 {
@@ -65,9 +54,7 @@ private slots:
 
 void TstSecondsToExamine::initTestCase()
 {
-    // A zone with daylight saving, through the C library as the program's clock uses it.
-    qputenv("TZ", "America/New_York");
-    tzset();
+    Fixtures::UseZoneWithDaylightSaving();
     QCOMPARE(LocalSecond(2024, 3, 10, 3, 0, 0) - LocalSecond(2024, 3, 10, 1, 59, 59), std::time_t(1));
 }
 

@@ -1,5 +1,6 @@
 #include "model/AlarmTables.h"
 #include "support/FakePlatform.h"
+#include "support/Fixtures.h"
 #include "support/FormDriver.h"
 #include "support/TestAccess.h"
 #include "ui/AlarmDlg.h"
@@ -209,9 +210,7 @@ private slots:
 
 void TstEngine::initTestCase()
 {
-    // A zone with daylight saving, through the C library, as the program's clock sees it.
-    qputenv("TZ", "America/New_York");
-    tzset();
+    Fixtures::UseZoneWithDaylightSaving();
 }
 
 void TstEngine::cleanup()
