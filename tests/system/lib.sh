@@ -13,6 +13,9 @@
 # (trayer), start_pulse (only sink: belvane_sink; exports PULSE_SERVER), start_recording FILE /
 # stop_recording / sound_rms FILE / has_sound FILE (the sink's monitor gives no samples at all while
 # nothing plays), screenshot FILE [ID], wait_until SECONDS "what" command..., spawn LOG command...
+# For the user's journeys: install_belvane (cmake --install into the work folder; start_belvane then
+# runs the installed copy), clipboard_text, copy_text PATTERN "what" (Ctrl+A, Ctrl+C in the focused
+# box, the clipboard emptied first), answer_file_dialog TITLE PATH, wm_state ID / map_state ID, tray_icons_of PID.
 #
 # Every wait is bounded and names what did not happen; every process started here is ended on exit,
 # with its process group. Nothing here depends on the wall-clock second a test starts at.
@@ -306,4 +309,90 @@ has_sound()
     local rms
     rms=$(sound_rms "$1")
     [ -n "$rms" ] && awk -v r="$rms" -v t="${2:-0.001}" 'BEGIN { exit !(r > t) }'
+}
+
+# Installs the program from the build folder of the given binary into PREFIX (default: the work
+# folder's "prefix"), as `cmake --install` installs it for a user; from then on start_belvane runs
+# PREFIX/bin/belvane (BUILT_BELVANE keeps the build tree's copy). Sets INSTALL_PREFIX.
+install_belvane()
+{
+    local prefix=${1:-$WORK/prefix} build_dir
+    build_dir=$(dirname "$BELVANE")
+    until [ -f "$build_dir/CMakeCache.txt" ]; do
+        [ "$build_dir" != / ] || fail "no build folder (CMakeCache.txt) above $BELVANE to install from"
+        build_dir=$(dirname "$build_dir")
+    done
+    cmake --install "$build_dir" --prefix "$prefix" >"$WORK/install.log" 2>&1 \
+        || fail "cmake --install $build_dir --prefix $prefix failed: $(tail -n 5 "$WORK/install.log")"
+    [ -x "$prefix/bin/belvane" ] || fail "cmake --install put no program at $prefix/bin/belvane"
+    INSTALL_PREFIX=$prefix
+    BUILT_BELVANE=$BELVANE
+    BELVANE=$prefix/bin/belvane
+}
+
+# The clipboard's text as its owner hands it to a paste; empty when nobody owns it.
+clipboard_text()
+{
+    python3 "$SYSTEM_DIR/x11.py" clipboard 2>/dev/null || true
+}
+
+# Copies the whole text of the box that has the keyboard focus, as a user does (Ctrl+A, Ctrl+C), and
+# prints it once it matches an extended regular expression. The clipboard is emptied first, so an
+# earlier copy is never taken for this one; a copy can miss (the clock's box is rewritten every
+# second, which drops the selection), so it tries again for up to 5 s.
+copy_text()
+{
+    local pattern=$1 what=$2 deadline=$((SECONDS + 5)) text=
+    while :; do
+        python3 "$SYSTEM_DIR/x11.py" clipboard-clear || fail "could not empty the clipboard"
+        xdotool key --clearmodifiers ctrl+a ctrl+c
+        text=$(clipboard_text)
+        if grep -Eqx -- "$pattern" <<<"$text"; then
+            printf '%s\n' "$text"
+            return 0
+        fi
+        [ "$SECONDS" -lt "$deadline" ] || fail "within 5 s: copying $what did not give text like /$pattern/ (last: \"$text\")"
+        sleep 0.2
+    done
+}
+
+# Answers the program's file dialog (Qt's own, not the desktop's) as a user does: the file-name box
+# has the focus, so select what it offers, type the full path and press Enter.
+answer_file_dialog()
+{
+    local title=$1 path=$2 dialog
+    dialog=$(wait_for_window "$title" 10)
+    send_keys "$dialog" ctrl+a
+    xdotool type --delay 5 -- "$path"
+    xdotool key Return
+    wait_until 10 "the \"$title\" dialog closing after Enter on $path" _has_no_window "$title"
+}
+_has_no_window()
+{
+    [ -z "$(windows_named "$1")" ]
+}
+
+# A window's WM_STATE: "Normal", "Iconic", or nothing for a withdrawn (hidden) window.
+wm_state()
+{
+    xprop -id "$1" WM_STATE 2>/dev/null | awk '/window state:/ { print $3 }' || true
+}
+
+# "IsViewable", "IsUnMapped" or "IsUnviewable".
+map_state()
+{
+    xwininfo -id "$1" 2>/dev/null | awk '/Map State:/ { print $3 }' || true
+}
+
+# The icons of a process that trayer has docked and shows.
+tray_icons_of()
+{
+    local owner=$1 panel id
+    for panel in $(xdotool search --classname '^panel$' 2>/dev/null || true); do
+        for id in $(xwininfo -tree -id "$panel" 2>/dev/null | awk '$1 ~ /^0x/ { print $1 }' || true); do
+            [ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null | awk '{ print $3 }' || true)" = "$owner" ] || continue
+            [ "$(map_state "$id")" = IsViewable ] || continue
+            echo "$id"
+        done
+    done
 }
