@@ -1,6 +1,7 @@
 #include "storage/AlarmFile.h"
 
 #include "model/AlarmTables.h"
+#include "support/Fixtures.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -32,13 +33,8 @@ QByteArray OneRecord(const QByteArrayList& lines)
 
 AlarmEvent Event(const QByteArray& date, const QByteArray& time, const QByteArray& message, std::int32_t repeatCode)
 {
-    AlarmEvent event;
-    event.dateText = date;
-    event.timeText = time;
-    event.message = message;
+    AlarmEvent event = Fixtures::Alarm(repeatCode, date, time, message);
     event.soundFile = "alarm.wav";
-    event.repeatCode = repeatCode;
-    event.weekdayCode = WeekdayCodeFor(repeatCode);
     return event;
 }
 }

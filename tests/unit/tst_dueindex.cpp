@@ -1,22 +1,14 @@
 #include "engine/DueIndex.h"
 #include "engine/DueRule.h"
 #include "model/AlarmTables.h"
+#include "support/Fixtures.h"
 
 #include <QTest>
 
 #include <random>
 
 namespace {
-AlarmEvent Alarm(std::int32_t repeatCode, const char* dateText, const char* timeText, const char* message = "")
-{
-    AlarmEvent event;
-    event.repeatCode = repeatCode;
-    event.weekdayCode = WeekdayCodeFor(repeatCode);
-    event.dateText = dateText;
-    event.timeText = timeText;
-    event.message = message;
-    return event;
-}
+using Fixtures::Alarm;
 
 ClockMoment Moment(const char* date, const char* time, int weekday)
 {

@@ -1,5 +1,6 @@
 #include "engine/DueRule.h"
 #include "model/AlarmTables.h"
+#include "support/Fixtures.h"
 
 #include <QTest>
 
@@ -7,15 +8,7 @@ namespace {
 // Days as the clock's weekday numbers count them, Sunday first.
 const char* const kDayNames[] = { "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday" };
 
-AlarmEvent Alarm(std::int32_t repeatCode, const char* dateText, const char* timeText)
-{
-    AlarmEvent event;
-    event.repeatCode = repeatCode;
-    event.weekdayCode = WeekdayCodeFor(repeatCode);
-    event.dateText = dateText;
-    event.timeText = timeText;
-    return event;
-}
+using Fixtures::Alarm;
 
 ClockMoment Moment(const char* date, const char* time, int weekday)
 {

@@ -1,6 +1,7 @@
 #include "model/AlarmTables.h"
 #include "platform/FileAccess.h"
 #include "storage/AlarmFile.h"
+#include "support/Fixtures.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,13 +35,8 @@ QByteArray LargeAlarmFile(int count, const QByteArray& message)
     AlarmEventArray events;
     events.Reserve(count);
     for (int i = 0; i < count; ++i) {
-        AlarmEvent event;
-        event.dateText = "Weekdays";
-        event.timeText = "07:00:00 AM";
-        event.message = message + QByteArray::number(i);
+        AlarmEvent event = Fixtures::Alarm(7, "Weekdays", "07:00:00 AM", message + QByteArray::number(i));
         event.soundFile = "/usr/share/sounds/alarm.wav";
-        event.repeatCode = 7;
-        event.weekdayCode = WeekdayCodeFor(7);
         events.Append(event);
     }
     return WriteAlarmFile(events);

@@ -1,18 +1,14 @@
 #include "model/AlarmEvent.h"
 #include "model/AlarmEventArray.h"
 #include "model/AlarmTables.h"
+#include "support/Fixtures.h"
 
 #include <QTest>
 
 namespace {
 AlarmEvent Named(const char* message)
 {
-    AlarmEvent event;
-    event.message = message;
-    event.dateText = "Daily";
-    event.timeText = "07:00:00 AM";
-    event.repeatCode = kRepeatDaily;
-    return event;
+    return Fixtures::Alarm(kRepeatDaily, "Daily", "07:00:00 AM", message);
 }
 
 QList<QByteArray> Messages(const AlarmEventArray& events)

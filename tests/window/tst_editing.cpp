@@ -1,5 +1,6 @@
 #include "model/AlarmTables.h"
 #include "support/FakePlatform.h"
+#include "support/Fixtures.h"
 #include "support/FormDriver.h"
 #include "support/TestAccess.h"
 #include "ui/AlarmDlg.h"
@@ -35,24 +36,13 @@ struct Window {
 
 AlarmEvent Alarm(std::int32_t repeatCode, const char* dateText, const char* timeText, const char* message)
 {
-    AlarmEvent event;
-    event.repeatCode = repeatCode;
-    event.weekdayCode = WeekdayCodeFor(repeatCode);
-    event.dateText = dateText;
-    event.timeText = timeText;
-    event.message = message;
+    AlarmEvent event = Fixtures::Alarm(repeatCode, dateText, timeText, message);
     event.soundFile = "alarm.wav";
     event.killMinutes = 1;
     return event;
 }
 
-QStringList Messages(const AlarmEventArray& events)
-{
-    QStringList messages;
-    for (std::int32_t i = 0; i < events.Count(); ++i)
-        messages.push_back(QString::fromUtf8(events.Ref(i).message));
-    return messages;
-}
+using Fixtures::Messages;
 }
 
 class TstEditing : public QObject {

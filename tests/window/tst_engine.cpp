@@ -26,14 +26,12 @@ namespace {
 constexpr int kRemindLater = QDialog::Accepted;
 constexpr int kEndReminder = QDialog::Rejected;
 
+using Fixtures::Alarms;
+using Fixtures::Messages;
+
 AlarmEvent Alarm(std::int32_t repeatCode, const char* dateText, const char* timeText, const char* message)
 {
-    AlarmEvent event;
-    event.repeatCode = repeatCode;
-    event.weekdayCode = WeekdayCodeFor(repeatCode);
-    event.dateText = dateText;
-    event.timeText = timeText;
-    event.message = message;
+    AlarmEvent event = Fixtures::Alarm(repeatCode, dateText, timeText, message);
     event.soundFile = QByteArray(message) + ".wav";
     event.killMinutes = 5;
     return event;
@@ -60,22 +58,6 @@ AlarmEvent WithKill(AlarmEvent event, std::int32_t minutes)
     event.autoKill = 1;
     event.killMinutes = minutes;
     return event;
-}
-
-AlarmEventArray List(std::initializer_list<AlarmEvent> alarms)
-{
-    AlarmEventArray events;
-    for (const AlarmEvent& alarm : alarms)
-        events.Append(alarm);
-    return events;
-}
-
-QStringList Messages(const AlarmEventArray& events)
-{
-    QStringList messages;
-    for (std::int32_t i = 0; i < events.Count(); ++i)
-        messages.push_back(QString::fromUtf8(events.Ref(i).message));
-    return messages;
 }
 
 // A scripted answer to a prompt; `during` runs while the prompt is open.
@@ -312,7 +294,7 @@ void TstEngine::firingFollowsItsSteps()
     CAlarmDlg dlg(fake.Get());
     AlarmEvent due = WithKill(WithPrompt(Once("01/05/2025", "09:07:05 AM", "Take the pills")), 5);
     due.extraFlag = true;
-    Access::setEvents(dlg, List({ Daily("09:07:04 AM", "earlier"), due, Daily("10:00:00 AM", "later") }));
+    Access::setEvents(dlg, Alarms({ Daily("09:07:04 AM", "earlier"), due, Daily("10:00:00 AM", "later") }));
 
     fake.Advance(1000); // 09:07:04: the earlier reminder rings
     QCOMPARE(Access::ringingMessage(dlg), QByteArray("earlier"));
@@ -395,7 +377,7 @@ void TstEngine::stateTable()
     if (event == Event::PromptRemindLater || event == Event::PromptEndReminder)
         second.autoAlert = 1;
     if (from != Reminder::Idle) {
-        Access::setEvents(dlg, List({ WithKill(Daily("12:05:10 AM", "first"), 5) }));
+        Access::setEvents(dlg, Alarms({ WithKill(Daily("12:05:10 AM", "first"), 5) }));
         fake.Advance(1000); // 12:05:10: "first" rings
         QCOMPARE(Describe(dlg, fake), Expected(Reminder::Ringing, true));
         if (from == Reminder::Snoozed) {
@@ -407,7 +389,7 @@ void TstEngine::stateTable()
     }
     fake.Advance(1000); // 12:05:11
     if (event == Event::AlarmFallsDue || event == Event::PromptRemindLater || event == Event::PromptEndReminder)
-        Access::setEvents(dlg, List({ second }));
+        Access::setEvents(dlg, Alarms({ second }));
 
     switch (event) {
     case Event::AlarmFallsDue:
@@ -459,7 +441,7 @@ void TstEngine::stopAlarmSilencesBeforeAsking()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, List({ WithKill(Daily("12:05:10 AM", "first"), 5) }));
+    Access::setEvents(dlg, Alarms({ WithKill(Daily("12:05:10 AM", "first"), 5) }));
     fake.Advance(1000);
     fake.modal.QueueDialog(Answer(kRemindLater, [&](CMyDialog& prompt) {
         QCOMPARE(prompt.textEdit->toPlainText(), QStringLiteral("first"));
@@ -488,7 +470,7 @@ void TstEngine::snoozeIntervals()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, List({ Daily("12:05:10 AM", "first") }));
+    Access::setEvents(dlg, Alarms({ Daily("12:05:10 AM", "first") }));
     fake.Advance(1000);
     SelectSnooze(dlg, choice);
     Button(dlg, IDC_SNOOZE)->click();
@@ -505,7 +487,7 @@ void TstEngine::snoozeIntervalIsReadWhenTheSnoozeStarts()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, List({ Daily("12:05:10 AM", "first") }));
+    Access::setEvents(dlg, Alarms({ Daily("12:05:10 AM", "first") }));
     fake.Advance(1000);
     SelectSnooze(dlg, 1);
     Button(dlg, IDC_SNOOZE)->click();
@@ -527,7 +509,7 @@ void TstEngine::snoozeEndRingsAgainWithTheFullKillAndTheEditedText()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, List({ WithKill(WithPrompt(Once("07/03/2024", "12:05:10 AM", "pills")), 5) }));
+    Access::setEvents(dlg, Alarms({ WithKill(WithPrompt(Once("07/03/2024", "12:05:10 AM", "pills")), 5) }));
     QByteArray edited;
     fake.modal.QueueDialog(Answer(kRemindLater, [&](CMyDialog& prompt) {
         fake.Advance(3 * 60000); // three of the five kill minutes pass under the prompt
@@ -566,7 +548,7 @@ void TstEngine::killAfterSixtyMinutes()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, List({ WithKill(Daily("12:05:10 AM", "first"), 60) }));
+    Access::setEvents(dlg, Alarms({ WithKill(Daily("12:05:10 AM", "first"), 60) }));
     fake.Advance(1000);
     QCOMPARE(fake.timers.IntervalOf(kAutoKillTimer), 60 * 60000);
     const std::int64_t killAt = fake.timers.DueAt(kAutoKillTimer);
@@ -587,7 +569,7 @@ void TstEngine::unopenableSoundStillRings()
     CAlarmDlg dlg(fake.Get());
     AlarmEvent alarm = WithPrompt(Daily("12:05:10 AM", "first"));
     alarm.soundFile = "missing.wav";
-    Access::setEvents(dlg, List({ alarm }));
+    Access::setEvents(dlg, Alarms({ alarm }));
     fake.modal.QueueDialog(Answer(kEndReminder, [&](CMyDialog&) { QVERIFY(Access::ringing(dlg)); }));
     fake.Advance(1000);
     QCOMPARE(LogEntries(dlg), QStringList { "07/03/2024 at 12:05:10 AM : first" });
@@ -599,7 +581,7 @@ void TstEngine::oneTimeAlarmWithoutPromptLeavesTheList()
     fake.SetLocalTime(2025, 1, 5, 9, 7, 4, 500);
     CAlarmDlg dlg(fake.Get());
     Access::setEvents(dlg,
-        List({ Once("01/04/2025", "09:07:05 AM", "passed"), Once("01/05/2025", "09:07:05 AM", "today"),
+        Alarms({ Once("01/04/2025", "09:07:05 AM", "passed"), Once("01/05/2025", "09:07:05 AM", "today"),
             Daily("09:07:05 AM", "daily") }));
     fake.Advance(1000);
     QCOMPARE(Messages(dlg.Events()), QStringList({ "passed", "daily" }));
@@ -617,7 +599,7 @@ void TstEngine::twoAlarmsDueTogetherWithoutPromptFireInListOrder()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, List({ Daily("12:05:10 AM", "a"), Daily("12:05:10 AM", "b"), Daily("12:05:10 AM", "c") }));
+    Access::setEvents(dlg, Alarms({ Daily("12:05:10 AM", "a"), Daily("12:05:10 AM", "b"), Daily("12:05:10 AM", "c") }));
     fake.Advance(1000);
     QCOMPARE(LogEntries(dlg), QStringList({ "07/03/2024 at 12:05:10 AM : a", "07/03/2024 at 12:05:10 AM : b" }));
     QCOMPARE(Access::ringingMessage(dlg), QByteArray("c"));
@@ -640,7 +622,7 @@ void TstEngine::autoKillUnderAnOpenPrompt()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, List({ WithKill(WithPrompt(Daily("12:05:10 AM", "first")), 1) }));
+    Access::setEvents(dlg, Alarms({ WithKill(WithPrompt(Daily("12:05:10 AM", "first")), 1) }));
     fake.modal.QueueDialog(Answer(answer, [&](CMyDialog& prompt) {
         fake.Advance(60000);
         QCOMPARE(ClockText(dlg), QStringLiteral("07/03/2024 12:06:10 AM"));
@@ -667,7 +649,7 @@ void TstEngine::alarmFallingDueUnderAnOpenPrompt()
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
     Access::setEvents(
-        dlg, List({ WithPrompt(Daily("12:05:10 AM", "first")), WithPrompt(Daily("12:05:12 AM", "second")) }));
+        dlg, Alarms({ WithPrompt(Daily("12:05:10 AM", "first")), WithPrompt(Daily("12:05:12 AM", "second")) }));
     fake.modal.QueueDialog(Answer(kEndReminder, [&](CMyDialog&) {
         fake.Advance(2000); // 12:05:12: the second opens its prompt over the first
         QCOMPARE(fake.modal.maxDepth, 2);
@@ -691,7 +673,7 @@ void TstEngine::alarmDueInTheSameSecondFiresAfterThePrompt()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, List({ WithPrompt(Daily("12:05:10 AM", "first")), Daily("12:05:10 AM", "second") }));
+    Access::setEvents(dlg, Alarms({ WithPrompt(Daily("12:05:10 AM", "first")), Daily("12:05:10 AM", "second") }));
     fake.modal.QueueDialog(Answer(kRemindLater, [&](CMyDialog&) {
         fake.Advance(3000); // the clock moves on while the prompt is open
         QCOMPARE(Access::ringingMessage(dlg), QByteArray("first"));
@@ -711,7 +693,7 @@ void TstEngine::oneTimeAlarmRemovedAfterTheListChangedUnderItsPrompt()
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
     Access::setEvents(dlg,
-        List({ Once("07/03/2024", "12:05:11 AM", "before"), WithPrompt(Once("07/03/2024", "12:05:10 AM", "prompted")),
+        Alarms({ Once("07/03/2024", "12:05:11 AM", "before"), WithPrompt(Once("07/03/2024", "12:05:10 AM", "prompted")),
             Daily("09:00:00 AM", "after") }));
     fake.modal.QueueDialog(Answer(kEndReminder, [&](CMyDialog&) {
         fake.Advance(1000); // "before" rings and leaves the list: "prompted" moves up one row
@@ -796,7 +778,7 @@ void TstEngine::clockSetForwardPlaysNothingBack()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, List({ Daily("12:10:00 AM", "in the gap"), Daily("12:15:11 AM", "after") }));
+    Access::setEvents(dlg, Alarms({ Daily("12:10:00 AM", "in the gap"), Daily("12:15:11 AM", "after") }));
     fake.Advance(1000);
     fake.JumpWallClock(10 * 60000); // 12:15:10 (the machine slept, or the clock was set forward)
     fake.Advance(1000);
@@ -810,7 +792,7 @@ void TstEngine::clockSetBackRingsAgain()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, List({ Daily("12:05:12 AM", "first") }));
+    Access::setEvents(dlg, Alarms({ Daily("12:05:12 AM", "first") }));
     fake.Advance(5000); // rings at 12:05:12
     QCOMPARE(AlarmPlayerCalls(fake).count(QStringLiteral("open first.wav")), 1);
     fake.JumpWallClock(-10000); // set back to 12:05:04
@@ -826,7 +808,7 @@ void TstEngine::springForwardRingsTheSkippedHourOnce()
     fake.SetLocalTime(2024, 3, 10, 1, 59, 58, 500);
     CAlarmDlg dlg(fake.Get());
     Access::setEvents(dlg,
-        List({ Once("03/10/2024", "02:30:00 AM", "once"), Daily("02:00:00 AM", "daily"),
+        Alarms({ Once("03/10/2024", "02:30:00 AM", "once"), Daily("02:00:00 AM", "daily"),
             Alarm(6, "Sundays", "02:59:59 AM", "sundays"), Daily("03:00:01 AM", "after") }));
     fake.Advance(1000);
     QVERIFY(LogEntries(dlg).isEmpty());
@@ -846,7 +828,7 @@ void TstEngine::autumnBackRingsTheRepeatedHourOnce()
     FakePlatform fake;
     fake.SetLocalTime(2024, 11, 3, 0, 59, 58, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, List({ Daily("01:30:00 AM", "repeated hour"), Daily("02:00:00 AM", "after") }));
+    Access::setEvents(dlg, Alarms({ Daily("01:30:00 AM", "repeated hour"), Daily("02:00:00 AM", "after") }));
     fake.Advance(3 * 3600 * 1000);
     QCOMPARE(ClockText(dlg), QStringLiteral("11/03/2024 02:59:58 AM"));
     QCOMPARE(AlarmPlayerCalls(fake).count(QStringLiteral("open repeated hour.wav")), 1);

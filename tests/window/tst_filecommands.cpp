@@ -1,6 +1,7 @@
 #include "model/AlarmTables.h"
 #include "storage/AlarmFile.h"
 #include "support/FakePlatform.h"
+#include "support/Fixtures.h"
 #include "support/TestAccess.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
@@ -30,25 +31,14 @@ const QByteArray kExample = "1\r\nDaily\r\n07:30:00 AM\r\nWake up\r\nalarm.wav\r
 
 AlarmEvent Alarm(const QByteArray& date, const QByteArray& time, const QByteArray& message, std::int32_t repeatCode)
 {
-    AlarmEvent event;
-    event.dateText = date;
-    event.timeText = time;
-    event.message = message;
+    AlarmEvent event = Fixtures::Alarm(repeatCode, date, time, message);
     event.soundFile = "alarm.wav";
-    event.repeatCode = repeatCode;
-    event.weekdayCode = WeekdayCodeFor(repeatCode);
     event.autoAlert = 1;
     event.killMinutes = 5;
     return event;
 }
 
-AlarmEventArray Alarms(std::initializer_list<AlarmEvent> list)
-{
-    AlarmEventArray events;
-    for (const AlarmEvent& event : list)
-        events.Append(event);
-    return events;
-}
+using Fixtures::Alarms;
 
 const AlarmEventArray kWakeUp = Alarms({ Alarm("Daily", "07:30:00 AM", "Wake up", -2) });
 const AlarmEventArray kThree = Alarms({ Alarm("Mondays", "06:00:00 AM", "Gym", 0),

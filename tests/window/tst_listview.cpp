@@ -1,5 +1,6 @@
 #include "model/AlarmTables.h"
 #include "support/FakePlatform.h"
+#include "support/Fixtures.h"
 #include "support/FormDriver.h"
 #include "support/TestAccess.h"
 #include "ui/AlarmDlg.h"
@@ -16,12 +17,7 @@ using Access = CAlarmDlgTestAccess;
 namespace {
 AlarmEvent Alarm(std::int32_t repeatCode, const char* dateText, const char* timeText, const char* message)
 {
-    AlarmEvent event;
-    event.repeatCode = repeatCode;
-    event.weekdayCode = WeekdayCodeFor(repeatCode);
-    event.dateText = dateText;
-    event.timeText = timeText;
-    event.message = message;
+    AlarmEvent event = Fixtures::Alarm(repeatCode, dateText, timeText, message);
     event.soundFile = QByteArray("/sounds/") + message + ".wav";
     event.killMinutes = 1;
     return event;

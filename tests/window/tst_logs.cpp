@@ -1,5 +1,6 @@
 #include "storage/EventLog.h"
 #include "support/FakePlatform.h"
+#include "support/Fixtures.h"
 #include "support/TestAccess.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
@@ -69,11 +70,7 @@ QByteArray ReadFile(const QString& path)
 
 AlarmEvent DailyAlarm(const char* timeText, const char* message, std::int32_t killMinutes = 0)
 {
-    AlarmEvent event;
-    event.repeatCode = kRepeatDaily;
-    event.dateText = "Daily";
-    event.timeText = timeText;
-    event.message = message;
+    AlarmEvent event = Fixtures::Alarm(kRepeatDaily, "Daily", timeText, message);
     event.soundFile = "bell.wav";
     event.autoKill = killMinutes > 0 ? 1 : 0;
     event.killMinutes = killMinutes > 0 ? killMinutes : 5;

@@ -6,6 +6,7 @@
 #include "platform/QtPlatform.h"
 #include "platform/QtTimers.h"
 #include "support/FakePlatform.h"
+#include "support/Fixtures.h"
 #include "support/TestAccess.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
@@ -21,11 +22,8 @@
 namespace {
 AlarmEvent DailyAt(std::time_t second, const char* message, std::int32_t autoAlert)
 {
-    AlarmEvent event;
-    event.repeatCode = kRepeatDaily;
-    event.dateText = "Daily";
-    event.timeText = FormatClockTexts(IClock::LocalTime(second)).time;
-    event.message = message;
+    AlarmEvent event
+        = Fixtures::Alarm(kRepeatDaily, "Daily", FormatClockTexts(IClock::LocalTime(second)).time, message);
     event.soundFile = "alarm.wav";
     event.autoAlert = autoAlert;
     return event;
