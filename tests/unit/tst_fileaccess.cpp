@@ -16,18 +16,8 @@
 #include <unistd.h>
 
 namespace {
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
+using Fixtures::ReadFile;
+using Fixtures::WriteFile;
 
 // An alarm file of many alarms, so that writing it takes a while.
 QByteArray LargeAlarmFile(int count, const QByteArray& message)
@@ -72,13 +62,13 @@ void TstFileAccess::replacingKeepsModeAndFollowsLinks()
     PosixFileAccess files;
     const QString real = dir.filePath("real.txt");
     const QString link = dir.filePath("Config.txt");
-    Write(real, "old");
+    WriteFile(real, "old");
     QCOMPARE(::chmod(QFile::encodeName(real).constData(), 0640), 0);
     QVERIFY(QFile::link(real, link));
 
     QCOMPARE(files.ReplaceWith(link, "new"), 0);
     QVERIFY(QFileInfo(link).isSymLink());
-    QCOMPARE(Read(real), QByteArray("new"));
+    QCOMPARE(ReadFile(real), QByteArray("new"));
     struct stat info { };
     QCOMPARE(::stat(QFile::encodeName(real).constData(), &info), 0);
     QCOMPARE(info.st_mode & 07777, 0640u);
@@ -102,7 +92,7 @@ void TstFileAccess::killedSaveLeavesOldOrNewFileWhole()
     const QString path = dir.filePath("Config.txt");
     const QByteArray oldFile = LargeAlarmFile(100000, "old ");
     const QByteArray newFile = LargeAlarmFile(120000, "new ");
-    Write(path, oldFile);
+    WriteFile(path, oldFile);
 
     const int watch = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     QVERIFY(watch >= 0);
@@ -134,7 +124,7 @@ void TstFileAccess::killedSaveLeavesOldOrNewFileWhole()
     ::close(watch);
     QVERIFY2(seen, "the save never reached that step");
 
-    const QByteArray left = Read(path);
+    const QByteArray left = ReadFile(path);
     QVERIFY2(left == oldFile || left == newFile,
         qPrintable(QStringLiteral("a file of %1 bytes, neither old nor new").arg(left.size())));
 }

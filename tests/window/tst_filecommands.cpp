@@ -19,10 +19,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
-#include <poll.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 using Access = CAlarmDlgTestAccess;
 
@@ -44,18 +41,8 @@ const AlarmEventArray kWakeUp = Alarms({ Alarm("Daily", "07:30:00 AM", "Wake up"
 const AlarmEventArray kThree = Alarms({ Alarm("Mondays", "06:00:00 AM", "Gym", 0),
     Alarm("12/24/2030", "06:00:00 PM", "Dinner", -1), Alarm("Weekends", "09:00:00 AM", "Sleep in", 8) });
 
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
+using Fixtures::ReadFile;
+using Fixtures::WriteFile;
 
 int ListRows(const CAlarmDlg& dlg)
 {
@@ -135,13 +122,13 @@ void TstFileCommands::saveAsWritesTheFileAndSaveThenWritesWithoutAsking()
     fake.fileDialogs.Queue(path);
 
     dlg.OnCommand(ID_FILE_SAVEAS, CommandSource::Menu);
-    QCOMPARE(Read(path), kExample);
+    QCOMPARE(ReadFile(path), kExample);
     QCOMPARE(Access::alarmFilePath(dlg), path);
     QCOMPARE(fake.fileDialogs.requests.back().mode, FileDialogRequest::Mode::Save);
 
     Access::setEvents(dlg, AlarmEventArray());
     dlg.OnCommand(ID_FILE_SAVE, CommandSource::Accelerator);
-    QCOMPARE(Read(path), QByteArray("0\r\n"));
+    QCOMPARE(ReadFile(path), QByteArray("0\r\n"));
     QCOMPARE(fake.fileDialogs.requests.size(), 1u);
 
     const QString other = dir.filePath("Other.txt");
@@ -149,8 +136,8 @@ void TstFileCommands::saveAsWritesTheFileAndSaveThenWritesWithoutAsking()
     fake.fileDialogs.Queue(other);
     dlg.OnCommand(ID_FILE_SAVEAS, CommandSource::Menu);
     QCOMPARE(fake.fileDialogs.requests.size(), 2u);
-    QCOMPARE(Read(other), kExample);
-    QCOMPARE(Read(path), QByteArray("0\r\n"));
+    QCOMPARE(ReadFile(other), kExample);
+    QCOMPARE(ReadFile(path), QByteArray("0\r\n"));
     QCOMPARE(Access::alarmFilePath(dlg), other);
     QVERIFY(fake.messages.errors.isEmpty());
 }
@@ -160,7 +147,7 @@ void TstFileCommands::openReplacesTheListAndLeavesTheRest()
     FakePlatform fake;
     CAlarmDlg dlg(fake.Get());
     const QString path = dir.filePath("Three.txt");
-    Write(path, QByteArray(WriteAlarmFile(kThree)).replace("\r\n", "\n"));
+    WriteFile(path, QByteArray(WriteAlarmFile(kThree)).replace("\r\n", "\n"));
     Access::setEvents(dlg, kWakeUp);
     Access::RunState state;
     state.selectedIndex = 0;
@@ -186,7 +173,7 @@ void TstFileCommands::openReplacesTheListAndLeavesTheRest()
     // Save now writes to the opened file without asking, with CR LF line ends.
     dlg.OnCommand(ID_FILE_SAVE, CommandSource::Menu);
     QCOMPARE(fake.fileDialogs.requests.size(), 2u);
-    QCOMPARE(Read(path), WriteAlarmFile(kThree));
+    QCOMPARE(ReadFile(path), WriteAlarmFile(kThree));
     QVERIFY(fake.messages.errors.isEmpty());
 }
 
@@ -245,7 +232,7 @@ void TstFileCommands::realFailures()
     QVERIFY(SameAlarms(Access::events(dlg), kThree));
     QCOMPARE(ListRows(dlg), 3);
     QCOMPARE(Access::alarmFilePath(dlg), command == ID_FILE_OPEN ? before : path);
-    QCOMPARE(Read(before), WriteAlarmFile(kThree));
+    QCOMPARE(ReadFile(before), WriteAlarmFile(kThree));
 }
 
 void TstFileCommands::injectedFailures_data()
@@ -279,7 +266,7 @@ void TstFileCommands::injectedFailures()
     QFETCH(int, error);
     QFETCH(QString, message);
     const QString path = dir.filePath("Config.txt");
-    Write(path, WriteAlarmFile(kThree));
+    WriteFile(path, WriteAlarmFile(kThree));
     FakePlatform fake;
     CAlarmDlg dlg(fake.Get());
     fake.fileDialogs.Queue(path);
@@ -298,7 +285,7 @@ void TstFileCommands::injectedFailures()
     QVERIFY(SameAlarms(Access::events(dlg), kWakeUp));
     QCOMPARE(ListRows(dlg), 1);
     QCOMPARE(Access::alarmFilePath(dlg), path);
-    QCOMPARE(Read(path), WriteAlarmFile(kThree));
+    QCOMPARE(ReadFile(path), WriteAlarmFile(kThree));
 }
 
 void TstFileCommands::failedSaveKeepsThePathForTheNextSave()
@@ -317,7 +304,7 @@ void TstFileCommands::failedSaveKeepsThePathForTheNextSave()
 
     dlg.OnCommand(ID_FILE_SAVE, CommandSource::Menu);
     QCOMPARE(fake.fileDialogs.requests.size(), 1u);
-    QCOMPARE(Read(path), kExample);
+    QCOMPARE(ReadFile(path), kExample);
     QCOMPARE(fake.messages.errors.size(), 1);
 }
 
@@ -335,37 +322,21 @@ void TstFileCommands::diskFullForRealKeepsTheOldFile()
         many.Append(Alarm("Daily", "07:30:00 AM", "Alarm " + QByteArray::number(i), -2));
     Access::setEvents(dlg, many);
 
-    int channel[2];
-    QCOMPARE(::pipe(channel), 0);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        ::close(channel[0]);
-        const rlimit limit { 16384, 16384 };
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        dlg.OnCommand(ID_FILE_SAVE, CommandSource::Menu);
-        QByteArray report = fake.messages.errors.join('\n').toUtf8();
-        report += '\n' + QByteArray::number(Access::events(dlg).Count()) + '\n' + Access::alarmFilePath(dlg).toUtf8();
-        const bool sent = ::write(channel[1], report.constData(), static_cast<size_t>(report.size())) == report.size();
-        ::_exit(sent ? 0 : 1);
-    }
-    ::close(channel[1]);
-    QByteArray report;
-    char buffer[4096];
-    pollfd ready { channel[0], POLLIN, 0 };
-    while (::poll(&ready, 1, 30000) > 0) {
-        const ssize_t got = ::read(channel[0], buffer, sizeof buffer);
-        if (got <= 0)
-            break;
-        report.append(buffer, got);
-    }
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
+    Fixtures::ChildResult child;
+    Fixtures::RunWithFileSizeLimit(
+        16384,
+        [&] {
+            dlg.OnCommand(ID_FILE_SAVE, CommandSource::Menu);
+            QByteArray report = fake.messages.errors.join('\n').toUtf8();
+            report
+                += '\n' + QByteArray::number(Access::events(dlg).Count()) + '\n' + Access::alarmFilePath(dlg).toUtf8();
+            return report;
+        },
+        child);
 
-    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    QCOMPARE(report, QStringLiteral("Disk full while accessing %1.\n2000\n%1").arg(path).toUtf8());
-    QCOMPARE(Read(path), kExample);
+    QVERIFY(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0);
+    QCOMPARE(child.report, QStringLiteral("Disk full while accessing %1.\n2000\n%1").arg(path).toUtf8());
+    QCOMPARE(ReadFile(path), kExample);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
 
@@ -374,7 +345,7 @@ void TstFileCommands::newResetsTheWholeProgram()
     FakePlatform fake;
     CAlarmDlg dlg(fake.Get());
     const QString path = dir.filePath("Config.txt");
-    Write(path, WriteAlarmFile(kThree));
+    WriteFile(path, WriteAlarmFile(kThree));
     fake.fileDialogs.Queue(path);
     dlg.OnCommand(ID_FILE_OPEN, CommandSource::Menu);
     Access::RunState state;

@@ -18,9 +18,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
-#include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 using Access = CAlarmDlgTestAccess;
 
@@ -62,11 +60,7 @@ QAction* FileMenuCommand(CAlarmDlg& dlg, int command)
     return nullptr;
 }
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
+using Fixtures::ReadFile;
 
 AlarmEvent DailyAlarm(const char* timeText, const char* message, std::int32_t killMinutes = 0)
 {
@@ -353,31 +347,17 @@ void TstLogs::writePastTheFileSizeLimitIsDiskFull()
     const QByteArray big(64 * 1024, 'x');
     SetLog(fake, dlg, big);
 
-    // The limit applies to the whole process, so the save runs in a child that reports back.
-    int channel[2];
-    QCOMPARE(::pipe(channel), 0);
-    const pid_t child = ::fork();
-    QVERIFY(child >= 0);
-    if (child == 0) {
-        ::close(channel[0]);
-        const rlimit limit { 4096, 4096 };
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-        dlg.OnCommand(ID_FILE_SAVELOGS, CommandSource::Menu);
-        const QByteArray report = fake.messages.errors.join(QLatin1Char('|')).toUtf8() + '|'
-            + (dlg.LogText() == big ? "log kept" : "log changed");
-        const ssize_t written = ::write(channel[1], report.constData(), static_cast<size_t>(report.size()));
-        ::_exit(written == report.size() ? 0 : 1);
-    }
-    ::close(channel[1]);
-    QByteArray report;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, got);
-    ::close(channel[0]);
-    int status = 0;
-    QCOMPARE(::waitpid(child, &status, 0), child);
-    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    QCOMPARE(QString::fromUtf8(report), QStringLiteral("Disk full while accessing %1.|log kept").arg(path));
+    Fixtures::ChildResult child;
+    Fixtures::RunWithFileSizeLimit(
+        4096,
+        [&] {
+            dlg.OnCommand(ID_FILE_SAVELOGS, CommandSource::Menu);
+            return fake.messages.errors.join(QLatin1Char('|')).toUtf8() + '|'
+                + (dlg.LogText() == big ? "log kept" : "log changed");
+        },
+        child);
+    QVERIFY(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0);
+    QCOMPARE(QString::fromUtf8(child.report), QStringLiteral("Disk full while accessing %1.|log kept").arg(path));
     // The failed save wrote beside the file: the old log is whole, and nothing is left over.
     QCOMPARE(ReadFile(path), QByteArray("first save"));
     QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList { "Logs.txt" });
