@@ -3,6 +3,7 @@
 #include "support/Fixtures.h"
 #include "support/FormDriver.h"
 #include "support/TestAccess.h"
+#include "support/WindowFixture.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 
@@ -14,15 +15,8 @@ using Access = CAlarmDlgTestAccess;
 
 namespace {
 // The window as start-up leaves it, shown, at 07/03/2024 12:05:09 AM.
-struct Window {
-    FakePlatform fake;
-    CAlarmDlg dlg { fake.Get() };
+struct Window : WindowFixture {
     FormDriver form { dlg };
-    Window()
-    {
-        dlg.show();
-        QCoreApplication::processEvents();
-    }
     const AlarmEventArray& Events() const { return Access::events(dlg); }
     const AlarmEvent& Event(int i) const { return Access::events(dlg).Ref(i); }
     QString Text(int id) const { return form.Edit(id)->text(); }

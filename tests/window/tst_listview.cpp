@@ -3,6 +3,7 @@
 #include "support/Fixtures.h"
 #include "support/FormDriver.h"
 #include "support/TestAccess.h"
+#include "support/WindowFixture.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 
@@ -42,16 +43,9 @@ AlarmEventArray ThreeAlarms()
 }
 
 // The window, shown, with the three alarms listed and nothing selected.
-struct Window {
-    FakePlatform fake;
-    CAlarmDlg dlg { fake.Get() };
+struct Window : WindowFixture {
     FormDriver form { dlg };
-    explicit Window(const AlarmEventArray& alarms = ThreeAlarms())
-    {
-        dlg.show();
-        QCoreApplication::processEvents();
-        Access::setEvents(dlg, alarms);
-    }
+    explicit Window(const AlarmEventArray& alarms = ThreeAlarms()) { Access::setEvents(dlg, alarms); }
     QString Text(int id) const { return form.Edit(id)->text(); }
     int Selected() const { return Access::selectedIndex(dlg); }
 };

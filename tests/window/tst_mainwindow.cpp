@@ -1,5 +1,6 @@
 #include "support/FakePlatform.h"
 #include "support/TestAccess.h"
+#include "support/WindowFixture.h"
 #include "ui/AlarmDlg.h"
 #include "ui/DialogTemplate.h"
 #include "ui/ResourceIds.h"
@@ -30,14 +31,10 @@ namespace {
 using Access = CAlarmDlgTestAccess;
 
 // The window as start-up leaves it: shown, active, with the keyboard focus where it starts.
-struct ShownWindow {
-    FakePlatform fake;
-    CAlarmDlg dlg { fake.Get() };
+struct ShownWindow : WindowFixture {
     ShownWindow()
+        : WindowFixture(Start::ShownAndActive)
     {
-        dlg.show();
-        dlg.activateWindow();
-        QCoreApplication::processEvents();
     }
     template <typename T = QWidget> T* At(int id) const
     {

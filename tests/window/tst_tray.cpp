@@ -1,5 +1,6 @@
 #include "support/FakePlatform.h"
 #include "support/TestAccess.h"
+#include "support/WindowFixture.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 
@@ -14,14 +15,7 @@ namespace {
 using Access = CAlarmDlgTestAccess;
 
 // The window as start-up leaves it: shown on the desktop.
-struct ShownWindow {
-    FakePlatform fake;
-    CAlarmDlg dlg { fake.Get() };
-    ShownWindow()
-    {
-        dlg.show();
-        QCoreApplication::processEvents();
-    }
+struct ShownWindow : WindowFixture {
     // As the window manager reports a click on the minimise box.
     void Minimise()
     {
