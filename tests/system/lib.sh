@@ -19,7 +19,8 @@
 #
 # Every wait is bounded and names what did not happen; every process started here is ended on exit,
 # with its process group. Nothing here depends on the wall-clock second a test starts at.
-# Set BELVANE_KEEP_WORK=1 to keep the work folder (logs, recordings, screenshots) for a look.
+# Set BELVANE_KEEP_WORK=1 to keep the work folder (logs, recordings, screenshots) for a look; a
+# failure then also leaves failure.png and failure.txt (the windows shown) there.
 
 set -euo pipefail
 
@@ -31,6 +32,7 @@ STARTED_PIDS=()
 fail()
 {
     echo "FAIL: $SYSTEM_TEST: $*" >&2
+    [ "${BELVANE_KEEP_WORK:-0}" = 1 ] && _failure_snapshot
     local log
     for log in "${WORK:-/nonexistent}"/*.log; do
         [ -s "$log" ] || continue
@@ -38,6 +40,21 @@ fail()
         tail -n 20 "$log" >&2
     done
     exit 1
+}
+
+# What the screen showed when a test failed, for a kept work folder: failure.png and failure.txt
+# (the focused and the active window, and every mapped window with its title).
+_failure_snapshot()
+{
+    [ -n "${DISPLAY:-}" ] && [ -d "${WORK:-}" ] || return 0
+    import -window root "$WORK/failure.png" 2>/dev/null || true
+    {
+        echo "focus $(xdotool getwindowfocus 2>&1), active $(xdotool getactivewindow 2>&1)"
+        local id
+        for id in $(xdotool search --onlyvisible --name . 2>/dev/null || true); do
+            echo "$id pid $(xdotool getwindowpid "$id" 2>/dev/null || true): $(xdotool getwindowname "$id" 2>/dev/null || true)"
+        done
+    } >"$WORK/failure.txt" 2>&1
 }
 
 note()
@@ -357,15 +374,27 @@ copy_text()
 }
 
 # Answers the program's file dialog (Qt's own, not the desktop's) as a user does: the file-name box
-# has the focus, so select what it offers, type the full path and press Enter.
+# has the focus, so select what it offers, type the full path and press Enter. Returns once the
+# dialog and the pop-ups it opened (the name completer, which grabs the keyboard) are gone, so that
+# the next keys reach the window below.
 answer_file_dialog()
 {
-    local title=$1 path=$2 dialog
+    local title=$1 path=$2 dialog owner others
     dialog=$(wait_for_window "$title" 10)
+    owner=$(window_pid "$dialog")
+    others=$(windows_of "$owner" | grep -vx "$dialog" || true)
     send_keys "$dialog" ctrl+a
     xdotool type --delay 5 -- "$path"
     xdotool key Return
-    wait_until 10 "the \"$title\" dialog closing after Enter on $path" _has_no_window "$title"
+    wait_until 10 "the \"$title\" dialog and its pop-ups closing after Enter on $path" _shows_only "$owner" "$others"
+}
+# Whether a process shows no windows beyond the given list (one id a line).
+_shows_only()
+{
+    local id
+    for id in $(windows_of "$1"); do
+        grep -qx -- "$id" <<<"$2" || return 1
+    done
 }
 _has_no_window()
 {

@@ -59,7 +59,7 @@ check_alive()
 {
     local what=$1 out=$2
     is_running "$BELVANE_PID" || fail "the program ended on opening $what"
-    [ "$(windows_of "$BELVANE_PID" | grep -c .)" = 1 ] || fail "opening $what left a box open: $(windows_of "$BELVANE_PID" | xargs -r -n 1 xdotool getwindowname | tr '\n' ',')"
+    wait_until 5 "only the main window showing after opening $what" _shows_only "$BELVANE_PID" "$MAIN"
     save_list_as "$out"
 }
 
