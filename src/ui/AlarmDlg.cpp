@@ -4,6 +4,7 @@
 #include "model/AlarmTables.h"
 #include "ui/AboutDlg.h"
 #include "ui/AlarmListModel.h"
+#include "ui/AppIcon.h"
 #include "ui/DialogTemplate.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/ResourceIds.h"
@@ -101,7 +102,7 @@ CAlarmDlg::CAlarmDlg(Platform& platformServices)
     , platform(platformServices)
 {
     InitResources();
-    appIcon = QIcon(QStringLiteral(":/belvane/belvane.svg"));
+    appIcon = AppIcon();
     setObjectName(QStringLiteral("CAlarmDlg"));
     platform.timers.SetHandler([this](int id) { OnTimer(id); });
     platform.tray.SetNotifyHandler([this](int iconId, int message) { OnTrayNotify(iconId, message); });
