@@ -10,9 +10,10 @@ out=$(realpath -m "${1:-out}")
 build=${BELVANE_RELEASE_BUILD:-build-release}
 
 bash tools/deps.sh >&2
-# /usr, because the program looks for its own alarm tone under the prefix it was built for.
+# /usr, because the program looks for its own alarm tone under the prefix it was built for; and not
+# in this source tree, whose path the packaged binary must not carry.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DBELVANE_TESTS=OFF -DBELVANE_BENCH=OFF -DBELVANE_SANITIZE=OFF >/dev/null
+    -DBELVANE_TESTS=OFF -DBELVANE_BENCH=OFF -DBELVANE_SANITIZE=OFF -DBELVANE_DEV_RESOURCES=OFF >/dev/null
 cmake --build "$build" --target belvane belvane_icons >&2
 
 staging=$root/$build/cpack

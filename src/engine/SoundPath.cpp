@@ -35,7 +35,13 @@ QStringList SoundDataDirs()
     QStringList dirs;
     if (QCoreApplication::instance())
         dirs.push_back(QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../share/belvane")));
-    for (const char* dir : { BELVANE_DATA_DIR, BELVANE_SOURCE_RES_DIR }) {
+    const char* const compiledDirs[] = {
+        BELVANE_DATA_DIR,
+#ifdef BELVANE_SOURCE_RES_DIR
+        BELVANE_SOURCE_RES_DIR,
+#endif
+    };
+    for (const char* dir : compiledDirs) {
         const QString path = QDir::cleanPath(QString::fromUtf8(dir));
         if (!dirs.contains(path))
             dirs.push_back(path);

@@ -15,7 +15,8 @@ QString ResolveSoundPath(const QString& soundFile, const QStringList& dataDirs, 
 QString DefaultTonePath(const QStringList& dataDirs, const FileExistsFn& exists);
 
 // The program's data folders: beside the binary (<bin>/../share/belvane, which follows a relocated
-// install), the folder it was installed to, and the source tree's res/ for a build not installed.
+// install), the folder it was installed to, and in a development build (BELVANE_DEV_RESOURCES) the
+// source tree's res/ for a build not installed.
 QStringList SoundDataDirs();
 
 // Whether a regular file exists at the path.
