@@ -73,7 +73,6 @@ protected:
     // ui/AlarmDlg.cpp
     bool OnInitDialog();
     void DoDataExchange(bool saveAndValidate);
-    bool PreTranslateMessage(QObject* target, QKeyEvent* event);
     void accept() override { OnOK(); }
     void reject() override { OnCancel(); }
     void OnOK() { }
@@ -81,6 +80,8 @@ protected:
     void OnClose();
     void OnExit();
     void OnAbout();
+    // ui/Commands.cpp
+    bool PreTranslateMessage(QObject* target, QKeyEvent* event);
     void OnInitMenuPopup(QMenu* popup);
     bool UpdateCommandState(int id, CommandState& state);
     void OnUpdateSaveLogs(CommandState& state);
@@ -154,8 +155,9 @@ protected:
 private:
     // ui/AlarmDlg.cpp: building the window from its templates.
     void CreateControls();
-    void CreateMenuBar();
     void ConnectControls();
+    // ui/Commands.cpp
+    void CreateMenuBar();
 
     // Members, in the order the window declares them.
     QIcon appIcon;
