@@ -16,6 +16,8 @@
 # For the user's journeys: install_belvane (cmake --install into the work folder; start_belvane then
 # runs the installed copy), clipboard_text, copy_text PATTERN "what" (Ctrl+A, Ctrl+C in the focused
 # box, the clipboard emptied first), answer_file_dialog TITLE PATH, wm_state ID / map_state ID, tray_icons_of PID.
+# For the single-instance rule: start_together N [COMMAND...] (sets COPIES), running_of PID...,
+# at_most_one_running PID...
 #
 # Every wait is bounded and names what did not happen; every process started here is ended on exit,
 # with its process group. Nothing here depends on the wall-clock second a test starts at.
@@ -424,4 +426,37 @@ tray_icons_of()
             echo "$id"
         done
     done
+}
+
+# Starts N copies of a command (default: the program) that all leave one barrier at the same
+# moment; sets COPIES to their pids.
+start_together()
+{
+    local count=$1 i barrier=$WORK/go.$RANDOM
+    shift
+    [ $# -gt 0 ] || set -- "$BELVANE"
+    COPIES=()
+    for ((i = 0; i < count; i++)); do
+        BELVANE_COPIES=$((BELVANE_COPIES + 1))
+        spawn "$WORK/belvane.$BELVANE_COPIES.log" \
+            bash -c 'barrier=$1; shift; until [ -e "$barrier" ]; do sleep 0.005; done; exec "$@"' \
+            barrier "$barrier" "$@"
+        COPIES+=("$SPAWNED_PID")
+    done
+    touch "$barrier"
+}
+
+# How many of the pids still run.
+running_of()
+{
+    local pid n=0
+    for pid in "$@"; do
+        is_running "$pid" && n=$((n + 1))
+    done
+    echo "$n"
+}
+
+at_most_one_running()
+{
+    [ "$(running_of "$@")" -le 1 ]
 }

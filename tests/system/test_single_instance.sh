@@ -4,35 +4,6 @@
 # (SIGKILL) or exits, a new copy starts normally; without XDG_RUNTIME_DIR the rule still holds.
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
-# Starts N copies that all leave a common barrier at the same moment; sets COPIES to their pids.
-start_together()
-{
-    local count=$1 i
-    local barrier=$WORK/go.$RANDOM
-    COPIES=()
-    for ((i = 0; i < count; i++)); do
-        BELVANE_COPIES=$((BELVANE_COPIES + 1))
-        spawn "$WORK/belvane.$BELVANE_COPIES.log" \
-            bash -c 'until [ -e "$1" ]; do sleep 0.005; done; exec "$2"' barrier "$barrier" "$BELVANE"
-        COPIES+=("$SPAWNED_PID")
-    done
-    touch "$barrier"
-}
-
-running_of()
-{
-    local pid n=0
-    for pid in "$@"; do
-        is_running "$pid" && n=$((n + 1))
-    done
-    echo "$n"
-}
-
-at_most_one_running()
-{
-    [ "$(running_of "$@")" -le 1 ]
-}
-
 # Checks that exactly one of the pids runs and owns the one window titled Belvane; sets SURVIVOR.
 expect_one_survivor()
 {

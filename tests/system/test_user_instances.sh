@@ -17,33 +17,8 @@ EXEC=$(sed -n 's/^Exec=//p' "$entry")
     || fail "the desktop entry's Exec ($EXEC) does not find the installed program"
 export PATH=$INSTALL_PREFIX/bin:$PATH
 
-# Starts N copies through the Exec line, all leaving one barrier at the same moment; sets COPIES.
-start_together()
-{
-    local count=$1 i barrier=$WORK/go.$RANDOM
-    COPIES=()
-    for ((i = 0; i < count; i++)); do
-        BELVANE_COPIES=$((BELVANE_COPIES + 1))
-        spawn "$WORK/belvane.$BELVANE_COPIES.log" \
-            bash -c 'until [ -e "$1" ]; do sleep 0.005; done; exec $2' barrier "$barrier" "$EXEC"
-        COPIES+=("$SPAWNED_PID")
-    done
-    touch "$barrier"
-}
-running_of()
-{
-    local pid n=0
-    for pid in "$@"; do
-        is_running "$pid" && n=$((n + 1))
-    done
-    echo "$n"
-}
-at_most_one_running()
-{
-    [ "$(running_of "$@")" -le 1 ]
-}
-
-start_together 10
+# shellcheck disable=SC2086 # the Exec line is split into words, as a launcher splits it
+start_together 10 $EXEC
 wait_until 15 "all but one of ten copies started together ending" at_most_one_running "${COPIES[@]}"
 [ "$(running_of "${COPIES[@]}")" = 1 ] || fail "none of ten copies started together is running"
 for pid in "${COPIES[@]}"; do
@@ -70,7 +45,8 @@ note "a build-tree copy ends at once while the installed one runs"
 
 send_keys "$window" ctrl+x
 wait_for_exit "$survivor" 5 "the installed copy after Ctrl+X"
-start_together 1
+# shellcheck disable=SC2086
+start_together 1 $EXEC
 window=$(wait_for_window Belvane 15)
 [ "$(window_pid "$window")" = "${COPIES[0]}" ] || fail "the menu entry did not start the program again after Exit"
 note "after Exit the menu entry starts the program again"
