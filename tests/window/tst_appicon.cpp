@@ -1,6 +1,8 @@
+#include "support/WindowFixture.h"
 #include "ui/AppIcon.h"
 
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QTest>
 
@@ -17,11 +19,14 @@ private slots:
     void windowSystemAsksTheSameSizes();
 
 private:
+    void pluginsAreFoundAfterTheWindowIsBuilt();
     QIcon svg;
 };
 
 void TstAppIcon::initTestCase()
 {
+    // Before any other icon or image is read, so that the window is the first to look for plugins.
+    pluginsAreFoundAfterTheWindowIsBuilt();
     QVERIFY(!AppIcon().isNull());
     svg = QIcon(QStringLiteral(":/belvane/belvane.svg"));
     QVERIFY2(!svg.pixmap(16).isNull(), "the SVG icon engine renders the icon");
@@ -85,6 +90,15 @@ void TstAppIcon::windowSystemAsksTheSameSizes()
 {
     // No sizes of its own, as the SVG engine: the window icon is then made of 16, 32, 64 and 128.
     QCOMPARE(AppIcon().availableSizes(), svg.availableSizes());
+}
+
+void TstAppIcon::pluginsAreFoundAfterTheWindowIsBuilt()
+{
+    // Building the menu bar hides the plugin folders for a moment; they must be back afterwards,
+    // for the SVG icon engine and the image formats.
+    WindowFixture w;
+    QVERIFY(QImageReader::supportedImageFormats().contains("svg"));
+    QVERIFY2(!w.dlg.windowIcon().pixmap(QSize(22, 22)).isNull(), "the icon renders at a size not rendered ahead");
 }
 
 QTEST_MAIN(TstAppIcon)
