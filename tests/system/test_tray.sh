@@ -28,28 +28,10 @@ start_tray_host()
     TRAY_PID=${STARTED_PIDS[${#STARTED_PIDS[@]} - 1]}
 }
 
-# "Normal", "Iconic", or nothing for a withdrawn (hidden) window.
-wm_state()
-{
-    xprop -id "$1" WM_STATE 2>/dev/null | awk '/window state:/ { print $3 }' || true
-}
-
-map_state()
-{
-    xwininfo -id "$1" 2>/dev/null | awk '/Map State:/ { print $3 }' || true
-}
-
 # The program's windows that trayer has docked and shows.
 docked_icons()
 {
-    local panel id
-    for panel in $(xdotool search --classname '^panel$' 2>/dev/null || true); do
-        for id in $(xwininfo -tree -id "$panel" 2>/dev/null | awk '$1 ~ /^0x/ { print $1 }' || true); do
-            [ "$(xprop -id "$id" _NET_WM_PID 2>/dev/null | awk '{ print $3 }' || true)" = "$BELVANE_PID" ] || continue
-            [ "$(map_state "$id")" = IsViewable ] || continue
-            echo "$id"
-        done
-    done
+    tray_icons_of "$BELVANE_PID"
 }
 icon_count()
 {
