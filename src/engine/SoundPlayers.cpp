@@ -58,7 +58,7 @@ void CAlarmDlg::OnBrowseSound()
     FileDialogRequest request;
     request.mode = FileDialogRequest::Mode::Open;
     request.filters = { QStringLiteral("MP3 files (*.mp3)"), QStringLiteral("Wave files (*.wav)"),
-        QStringLiteral("All files (*.*)") };
+        QStringLiteral("All files (*)") };
     const std::optional<QString> chosen = platform.fileDialogs.Run(request);
     if (chosen && IsSoundFileName(*chosen)) {
         formSoundFile = QFile::encodeName(*chosen);

@@ -14,7 +14,7 @@ namespace {
 FileDialogRequest AlarmFileDialog(FileDialogRequest::Mode mode)
 {
     return { mode, QStringLiteral("Config.txt"),
-        { QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*.*)") } };
+        { QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)") } };
 }
 }
 

@@ -259,7 +259,7 @@ void TstLogs::saveLogsAsWritesCrLfAndRemembersThePath()
     const FileDialogRequest& request = fake.fileDialogs.requests.front();
     QCOMPARE(request.mode, FileDialogRequest::Mode::Save);
     QCOMPARE(request.initialName, QStringLiteral("Logs.txt"));
-    QCOMPARE(request.filters, (QStringList { "Text files (*.txt)", "All files (*.*)" }));
+    QCOMPARE(request.filters, (QStringList { "Text files (*.txt)", "All files (*)" }));
     QCOMPARE(ReadFile(path), QByteArray("A\r\n\r\nB\r\nline\r\nend"));
     QCOMPARE(Access::logFilePath(dlg), path);
 
