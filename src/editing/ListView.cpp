@@ -3,6 +3,7 @@
 #include "editing/FormValidation.h"
 #include "editing/ListInputNotifier.h"
 #include "model/AlarmTables.h"
+#include "model/ByteText.h"
 #include "ui/AlarmListModel.h"
 #include "ui/ResourceIds.h"
 
@@ -48,11 +49,11 @@ void CAlarmDlg::LoadEventIntoForm(bool setKillTime)
     } else {
         frequency = event.repeatCode == kRepeatDaily ? kFrequencyDaily : kFrequencyOnce;
         DoDataExchange(false);
-        dateEdit->setText(QString::fromUtf8(event.dateText));
+        dateEdit->setText(TextFromBytes(event.dateText));
     }
-    timeEdit->setText(QString::fromUtf8(event.timeText));
-    messageEdit->setText(QString::fromUtf8(event.message));
-    soundFileEdit->setText(QString::fromUtf8(event.soundFile));
+    timeEdit->setText(TextFromBytes(event.timeText));
+    messageEdit->setText(TextFromBytes(event.message));
+    soundFileEdit->setText(TextFromBytes(event.soundFile));
     formSoundFile = event.soundFile;
     // The box shows what the alarm does: only 1 switches an option on.
     autoAlertCheck->setChecked(event.autoAlert == 1);

@@ -1,6 +1,7 @@
 #include "ui/AlarmDlg.h"
 
 #include "engine/SoundPath.h"
+#include "model/ByteText.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -62,7 +63,7 @@ void CAlarmDlg::OnBrowseSound()
     const std::optional<QString> chosen = platform.fileDialogs.Run(request);
     if (chosen && IsSoundFileName(*chosen)) {
         formSoundFile = QFile::encodeName(*chosen);
-        soundFileEdit->setText(QString::fromUtf8(formSoundFile));
+        soundFileEdit->setText(TextFromBytes(formSoundFile));
         PreviewPlayer().Open(*chosen);
         previewReload = true;
         previewStopped = true;

@@ -1,5 +1,6 @@
 #include "ui/AlarmDlg.h"
 
+#include "model/ByteText.h"
 #include "storage/AlarmFile.h"
 #include "storage/FileErrors.h"
 #include "ui/AlarmListModel.h"
@@ -36,7 +37,7 @@ void CAlarmDlg::OnFileNew()
     alarmFilePath.clear();
     logFilePath.clear();
     messageEdit->clear();
-    soundFileEdit->setText(QString::fromUtf8(formSoundFile));
+    soundFileEdit->setText(TextFromBytes(formSoundFile));
     events.RemoveAll();
     listModel->Clear();
     logText.clear();
