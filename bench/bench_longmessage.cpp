@@ -1,10 +1,12 @@
-// Open of an alarm file whose one alarm has a 5 MB message, and a repaint of the window showing it,
+// Open of an alarm file whose one alarm has a 5 MB message, a repaint of the window showing it and a
+// click that loads it into the form,
 // against the same file with a short message in the same run: the shown window on the tests' fake
 // platform (real file access), timed on the real clock. Exits 1 when a median passes 100 ms.
 //
 //   bench_longmessage [megabytes]      (default 5)
 
 #include "support/FakePlatform.h"
+#include "support/TestAccess.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 
@@ -93,11 +95,22 @@ int main(int argc, char** argv)
         });
     };
 
+    // A click on the row loads the message into the form, whose box then repaints with the window.
+    const auto load = [&](const QString& path) {
+        fake.fileDialogs.Queue(path);
+        dlg.OnCommand(ID_FILE_OPEN, CommandSource::Menu);
+        return Measure([&] {
+            CAlarmDlgTestAccess::onListClick(dlg, 0);
+            dlg.repaint();
+        });
+    };
+
     std::printf("one alarm with a %d MB message against one with a short one, %d runs each (median, middle half)\n",
         megabytes, kRuns);
     bool ok = true;
     for (const auto& [what, run] : { std::pair { "Open, with the list repainted", std::function { open } },
-             std::pair { "repaint of the window", std::function { repaint } } }) {
+             std::pair { "repaint of the window", std::function { repaint } },
+             std::pair { "click loading it into the form", std::function { load } } }) {
         const Figures peer = run(shortFile);
         const Figures figures = run(longFile);
         const bool within = figures.median < kLimitMs;

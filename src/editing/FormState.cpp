@@ -1,6 +1,7 @@
 #include "ui/AlarmDlg.h"
 
 #include "editing/FormValidation.h"
+#include "editing/LineEditBytes.h"
 #include "editing/ListSelection.h"
 #include "model/ByteText.h"
 #include "ui/AlarmListModel.h"
@@ -19,7 +20,7 @@ FormContents CAlarmDlg::ReadFormContents() const
     form.weeklyChoice = weekdayCombo->currentIndex();
     form.weeklyText = weekdayCombo->currentText().toUtf8();
     form.timeText = BytesFromText(timeEdit->text());
-    form.message = BytesFromText(messageEdit->text());
+    form.message = LineEditBytes(*messageEdit);
     form.soundFile = BytesFromText(soundFileEdit->text());
     form.autoAlert = autoAlertCheck->isChecked() ? 1 : 0;
     form.autoKill = autoKillCheck->isChecked() ? 1 : 0;

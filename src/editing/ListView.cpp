@@ -1,6 +1,7 @@
 #include "ui/AlarmDlg.h"
 
 #include "editing/FormValidation.h"
+#include "editing/LineEditBytes.h"
 #include "editing/ListInputNotifier.h"
 #include "model/AlarmTables.h"
 #include "model/ByteText.h"
@@ -52,7 +53,7 @@ void CAlarmDlg::LoadEventIntoForm(bool setKillTime)
         dateEdit->setText(TextFromBytes(event.dateText));
     }
     timeEdit->setText(TextFromBytes(event.timeText));
-    messageEdit->setText(TextFromBytes(event.message));
+    SetLineEditBytes(*messageEdit, event.message);
     soundFileEdit->setText(TextFromBytes(event.soundFile));
     formSoundFile = event.soundFile;
     // The box shows what the alarm does: only 1 switches an option on.
