@@ -33,19 +33,32 @@ clock_keeps_ticking()
 dismiss_error_box()
 {
     local what=$1 box
-    wait_until 5 "an error box $what" _has_second_window
-    box=$(windows_of "$BELVANE_PID" | grep -vx "$MAIN" | head -n 1)
+    wait_until 5 "an error box $what" _error_box
+    box=$(_error_box)
     send_keys "$box" Return
-    wait_until 5 "the error box closing on Enter" _shows_only "$BELVANE_PID" "$MAIN"
+    wait_until 5 "the error box closing on Enter" _no_error_box
     note "an error box came up $what"
 }
 _past()
 {
     [ "$(date +%s)" -gt "$1" ]
 }
-_has_second_window()
+_dialog_gone()
 {
-    windows_of "$BELVANE_PID" | grep -vqx "$MAIN"
+    ! windows_of "$BELVANE_PID" | grep -qx "$DIALOG"
+}
+# The program's error box (titled as the main window is), printed; fails when there is none.
+_error_box()
+{
+    local id
+    for id in $(windows_of "$BELVANE_PID"); do
+        [ "$id" != "$MAIN" ] && [ "$(xdotool getwindowname "$id" 2>/dev/null)" = Belvane ] && echo "$id" && return 0
+    done
+    return 1
+}
+_no_error_box()
+{
+    ! _error_box >/dev/null
 }
 
 start_display
@@ -54,8 +67,13 @@ start_pulse
 start_belvane
 MAIN=$(wait_for_window Belvane 15)
 
+# The error box follows the dialog at once, so the harness's wait for the dialog alone would race it.
 send_keys "$MAIN" ctrl+o
-answer_file_dialog Open "$WORK/pipe.txt"
+DIALOG=$(wait_for_window Open 10)
+send_keys "$DIALOG" ctrl+a
+xdotool type --delay 5 -- "$WORK/pipe.txt"
+xdotool key Return
+wait_until 5 "the Open dialog closing on Enter" _dialog_gone
 dismiss_error_box "on opening a pipe"
 clock_keeps_ticking "after opening a pipe"
 
