@@ -31,7 +31,7 @@ const AlarmEventArray kThree = Fixtures::Alarms({ Fixtures::Alarm(-2, "Daily", "
 const AlarmEventArray kOne = Fixtures::Alarms({ Fixtures::Alarm(-2, "Daily", "09:00:00 PM", "Bed") });
 const QByteArray kLog = "12/24/2030 at 06:00:00 PM : Dinner";
 
-enum class Kind { Fifo, DevZero, DevNull, Folder, Sparse, LongName, UnwritableFolder, HardLink, Private };
+enum class Kind { Fifo, DevZero, DevNull, Folder, Sparse, LongName, UnwritableFolder, StickyFolder, HardLink, Private };
 
 struct Identity {
     dev_t device = 0;
@@ -83,6 +83,22 @@ QString MakeTarget(Kind kind, const QTemporaryDir& dir)
             return {};
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
         ::chmod(QFile::encodeName(folder).constData(), 0555);
+        return path;
+    }
+    case Kind::StickyFolder: {
+        // Like /tmp: anyone may add files, only a file's owner may replace it. Needs a third user,
+        // so only root can set it up.
+        if (::geteuid() != 0)
+            return {};
+        const QString folder = dir.filePath("sticky");
+        const QString path = folder + "/Config.txt";
+        QDir(dir.path()).mkdir("sticky");
+        WriteFile(path, WriteAlarmFile(kOne));
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        ::chmod(QFile::encodeName(folder).constData(), 01777);
+        const QByteArray name = QFile::encodeName(path);
+        if (::chown(name.constData(), kOtherUser - 1, kOtherUser - 1) != 0 || ::chmod(name.constData(), 0666) != 0)
+            return {};
         return path;
     }
     case Kind::HardLink:
@@ -156,6 +172,8 @@ void TstHostileTargets::everyCommandOnTarget_data()
         << Kind::LongName << QByteArray("loaded") << QByteArray("saved") << false << notASound;
     QTest::newRow("writable file in a folder we may not write: saved in place")
         << Kind::UnwritableFolder << QByteArray("loaded") << QByteArray("saved") << true << notASound;
+    QTest::newRow("someone else's writable file in a sticky folder: saved in place")
+        << Kind::StickyFolder << QByteArray("loaded") << QByteArray("saved") << true << notASound;
     QTest::newRow("file with a second hard link: saved in place, both names see it")
         << Kind::HardLink << QByteArray("loaded") << QByteArray("saved") << true << notASound;
     QTest::newRow("mode 0600 of another owner: both kept")
@@ -174,7 +192,7 @@ void TstHostileTargets::everyCommandOnTarget()
     QTemporaryDir dir;
     const QString path = MakeTarget(kind, dir);
     if (path.isEmpty())
-        QSKIP("this machine cannot make that target");
+        QSKIP("this machine cannot make that target (a sticky folder needs root to give a file to a third user)");
     const Identity before = IdentityOf(path);
     const bool regular = S_ISREG(before.mode);
 
@@ -182,7 +200,7 @@ void TstHostileTargets::everyCommandOnTarget()
     Fixtures::RunWithFileSizeLimit(
         RLIM_INFINITY,
         [&] {
-            if (kind == Kind::UnwritableFolder && ::geteuid() == 0
+            if ((kind == Kind::UnwritableFolder || kind == Kind::StickyFolder) && ::geteuid() == 0
                 && (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
                 return QByteArray("could not become another user");
             FakePlatform fake;
