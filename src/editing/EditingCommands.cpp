@@ -2,6 +2,7 @@
 
 #include "editing/FormValidation.h"
 #include "editing/ListSelection.h"
+#include "model/ByteText.h"
 #include "ui/AlarmListModel.h"
 
 #include <QLineEdit>
@@ -28,7 +29,7 @@ void CAlarmDlg::OnUpdate()
     if (selectedIndex >= 0 && selectedIndex < events.Count()) {
         AlarmEvent event = ReadEventFromForm();
         event.extraFlag = events.Ref(selectedIndex).extraFlag;
-        event.soundFile = soundFileEdit->text().toUtf8();
+        event.soundFile = BytesFromText(soundFileEdit->text());
         events.SetAt(selectedIndex, event);
         RefreshList();
     }

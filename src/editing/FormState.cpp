@@ -1,7 +1,9 @@
 #include "ui/AlarmDlg.h"
 
 #include "editing/FormValidation.h"
+#include "editing/LineEditBytes.h"
 #include "editing/ListSelection.h"
+#include "model/ByteText.h"
 #include "ui/AlarmListModel.h"
 
 #include <QCheckBox>
@@ -14,12 +16,12 @@ FormContents CAlarmDlg::ReadFormContents() const
 {
     FormContents form;
     form.frequency = frequency;
-    form.dateText = dateEdit->text().toUtf8();
+    form.dateText = BytesFromText(dateEdit->text());
     form.weeklyChoice = weekdayCombo->currentIndex();
     form.weeklyText = weekdayCombo->currentText().toUtf8();
-    form.timeText = timeEdit->text().toUtf8();
-    form.message = messageEdit->text().toUtf8();
-    form.soundFile = soundFileEdit->text().toUtf8();
+    form.timeText = BytesFromText(timeEdit->text());
+    form.message = LineEditBytes(*messageEdit);
+    form.soundFile = BytesFromText(soundFileEdit->text());
     form.autoAlert = autoAlertCheck->isChecked() ? 1 : 0;
     form.autoKill = autoKillCheck->isChecked() ? 1 : 0;
     form.killChoice = killTimeCombo->currentIndex();

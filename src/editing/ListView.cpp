@@ -1,8 +1,10 @@
 #include "ui/AlarmDlg.h"
 
 #include "editing/FormValidation.h"
+#include "editing/LineEditBytes.h"
 #include "editing/ListInputNotifier.h"
 #include "model/AlarmTables.h"
+#include "model/ByteText.h"
 #include "ui/AlarmListModel.h"
 #include "ui/ResourceIds.h"
 
@@ -48,11 +50,11 @@ void CAlarmDlg::LoadEventIntoForm(bool setKillTime)
     } else {
         frequency = event.repeatCode == kRepeatDaily ? kFrequencyDaily : kFrequencyOnce;
         DoDataExchange(false);
-        dateEdit->setText(QString::fromUtf8(event.dateText));
+        dateEdit->setText(TextFromBytes(event.dateText));
     }
-    timeEdit->setText(QString::fromUtf8(event.timeText));
-    messageEdit->setText(QString::fromUtf8(event.message));
-    soundFileEdit->setText(QString::fromUtf8(event.soundFile));
+    timeEdit->setText(TextFromBytes(event.timeText));
+    SetLineEditBytes(*messageEdit, event.message);
+    soundFileEdit->setText(TextFromBytes(event.soundFile));
     formSoundFile = event.soundFile;
     // The box shows what the alarm does: only 1 switches an option on.
     autoAlertCheck->setChecked(event.autoAlert == 1);

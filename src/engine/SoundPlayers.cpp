@@ -1,6 +1,7 @@
 #include "ui/AlarmDlg.h"
 
 #include "engine/SoundPath.h"
+#include "model/ByteText.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -58,11 +59,11 @@ void CAlarmDlg::OnBrowseSound()
     FileDialogRequest request;
     request.mode = FileDialogRequest::Mode::Open;
     request.filters = { QStringLiteral("MP3 files (*.mp3)"), QStringLiteral("Wave files (*.wav)"),
-        QStringLiteral("All files (*.*)") };
+        QStringLiteral("All files (*)") };
     const std::optional<QString> chosen = platform.fileDialogs.Run(request);
     if (chosen && IsSoundFileName(*chosen)) {
         formSoundFile = QFile::encodeName(*chosen);
-        soundFileEdit->setText(QString::fromUtf8(formSoundFile));
+        soundFileEdit->setText(TextFromBytes(formSoundFile));
         PreviewPlayer().Open(*chosen);
         previewReload = true;
         previewStopped = true;

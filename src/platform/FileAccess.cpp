@@ -1,11 +1,15 @@
 #include "platform/FileAccess.h"
 
+#include "storage/FileErrors.h"
+
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,21 +26,74 @@ int Classify(int error, const QByteArray& path)
     return ENOENT;
 }
 
-int WriteFully(int fd, const QByteArray& bytes)
+// What a file of this kind allows us to read: 0 for a regular file within the bound.
+int ReadableKind(const struct stat& info)
 {
-    const char* data = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+    if (S_ISDIR(info.st_mode))
+        return EACCES;
+    if (!S_ISREG(info.st_mode))
+        return EIO;
+    if (info.st_size > kMaxReadBytes)
+        return kErrorFileTooLarge;
+    return 0;
+}
+
+// What a file of this kind allows us to replace: 0 for a regular file.
+int WritableKind(const struct stat& info)
+{
+    if (S_ISDIR(info.st_mode))
+        return EACCES;
+    return S_ISREG(info.st_mode) ? 0 : kErrorNotRegularFile;
+}
+
+int WriteFully(int fd, const char* data, qsizetype size, off_t offset)
+{
+    while (size > 0) {
+        const ssize_t written = ::pwrite(fd, data, static_cast<size_t>(size), offset);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
             return errno;
         }
         data += written;
-        left -= written;
+        size -= written;
+        offset += written;
     }
     return 0;
+}
+
+// Reads at most limit bytes from the start of fd into content; beyond tells whether the file goes on.
+int ReadPrefix(int fd, qint64 expected, qint64 limit, QByteArray& content, bool& beyond)
+{
+    beyond = false;
+    try {
+        content.clear();
+        content.reserve(static_cast<qsizetype>(std::min(expected, limit)));
+        char buffer[1 << 16];
+        qint64 offset = 0;
+        for (;;) {
+            // One byte past the limit tells whether the file is longer.
+            const auto want = static_cast<size_t>(std::min<qint64>(sizeof buffer, limit - offset + 1));
+            const ssize_t got = ::pread(fd, buffer, want, static_cast<off_t>(offset));
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            if (got == 0)
+                return 0;
+            if (offset + got > limit) {
+                content.append(buffer, static_cast<qsizetype>(limit - offset));
+                beyond = true;
+                return 0;
+            }
+            content.append(buffer, got);
+            offset += got;
+        }
+    } catch (const std::bad_alloc&) {
+        content = QByteArray();
+        return ENOMEM;
+    }
 }
 
 mode_t DefaultFileMode()
@@ -45,39 +102,126 @@ mode_t DefaultFileMode()
     ::umask(mask);
     return 0666 & ~mask;
 }
+
+// Permission-type refusals of the folder: the file itself may still be writable in place.
+bool FolderRefused(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS;
+}
+
+void SyncFolder(const QByteArray& name)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(name)).absolutePath());
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
+// A new file beside the target, renamed over it once complete. Sets folderRefused when the folder
+// would not take the new file or the rename, which leaves the target untouched.
+int ReplaceByRename(const QByteArray& name, const QByteArray& bytes, const struct stat* existing, bool& folderRefused)
+{
+    folderRefused = false;
+    // A short name of our own: the target's name plus a suffix may be longer than the file system allows.
+    QByteArray temp = QFile::encodeName(QFileInfo(QFile::decodeName(name)).absolutePath()) + "/.belvane-XXXXXX";
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        folderRefused = existing && FolderRefused(errno);
+        return Classify(errno, name);
+    }
+    int error = WriteFully(fd, bytes.constData(), bytes.size(), 0);
+    // The new file keeps the old one's owner where we may set it (as root); failing that it is ours.
+    if (error == 0 && existing && ::fchown(fd, existing->st_uid, existing->st_gid) != 0) { }
+    if (error == 0 && ::fchmod(fd, existing ? (existing->st_mode & 07777) : DefaultFileMode()) != 0)
+        error = errno;
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temp.constData(), name.constData()) != 0) {
+        error = errno;
+        // A sticky folder (/tmp) lets only the owner replace a file, although we may write it.
+        folderRefused = existing && FolderRefused(error);
+    }
+    if (error != 0) {
+        ::unlink(temp.constData());
+        return error;
+    }
+    // Make the rename itself durable; a failure here no longer endangers either file.
+    SyncFolder(name);
+    return 0;
+}
+
+// Rewrites the file through its own inode, so that its links, owner and mode stay; on any failure the
+// bytes it held are written back.
+int ReplaceInPlace(const QByteArray& name, const QByteArray& bytes)
+{
+    const int fd = ::open(name.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return Classify(errno, name);
+    struct stat info { };
+    int error = ::fstat(fd, &info) != 0 ? errno : WritableKind(info);
+    if (error != 0) {
+        ::close(fd);
+        return error;
+    }
+    // Only the part the new bytes overwrite is kept when the old file is beyond what we read whole;
+    // its tail is then cut only after the new bytes are safely on disk.
+    const qint64 oldSize = info.st_size;
+    const qint64 keep = oldSize <= kMaxReadBytes ? oldSize : std::min<qint64>(oldSize, bytes.size());
+    QByteArray old;
+    bool longer = false;
+    error = ReadPrefix(fd, keep, keep, old, longer);
+    if (error != 0) {
+        ::close(fd);
+        return error;
+    }
+    error = WriteFully(fd, bytes.constData(), bytes.size(), 0);
+    if (error == 0 && ::fdatasync(fd) != 0)
+        error = errno;
+    if (error == 0 && ::ftruncate(fd, bytes.size()) != 0)
+        error = errno;
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (error != 0) {
+        WriteFully(fd, old.constData(), old.size(), 0);
+        if (!longer)
+            ::ftruncate(fd, oldSize);
+        ::fsync(fd);
+    }
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    return error;
+}
 }
 
 int PosixFileAccess::ReadAll(const QString& path, QByteArray& bytes)
 {
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    // Looked at before it is opened: opening a device or a pipe can wait or have effects of its own.
+    struct stat info { };
+    if (::stat(name.constData(), &info) != 0)
+        return Classify(errno, name);
+    if (const int refused = ReadableKind(info))
+        return refused;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return Classify(errno, name);
-    struct stat info { };
-    if (::fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-        ::close(fd);
-        return EACCES;
-    }
+    // The name may lead somewhere else by now; what counts is what was opened.
+    int error = ::fstat(fd, &info) != 0 ? errno : ReadableKind(info);
     QByteArray content;
-    if (info.st_size > 0)
-        content.reserve(static_cast<qsizetype>(info.st_size));
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            const int error = errno;
-            ::close(fd);
-            return error;
-        }
-        if (got == 0)
-            break;
-        content.append(buffer, got);
-    }
+    bool beyond = false;
+    if (error == 0)
+        error = ReadPrefix(fd, info.st_size, kMaxReadBytes, content, beyond);
+    // It grew past the bound since it was measured.
+    if (error == 0 && beyond)
+        error = kErrorFileTooLarge;
     ::close(fd);
-    bytes = std::move(content);
-    return 0;
+    if (error == 0)
+        bytes = std::move(content);
+    return error;
 }
 
 int PosixFileAccess::ReplaceWith(const QString& path, const QByteArray& bytes)
@@ -97,37 +241,19 @@ int PosixFileAccess::ReplaceWith(const QString& path, const QByteArray& bytes)
     }
     struct stat existing { };
     const bool exists = ::stat(name.constData(), &existing) == 0;
-    if (exists && S_ISDIR(existing.st_mode))
-        return EACCES;
-    // A file the user may not write stays as it is, even where the folder would let us replace it.
-    if (exists && ::access(name.constData(), W_OK) != 0)
-        return errno;
-
-    QByteArray temp = name + ".XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return Classify(errno, name);
-    int error = WriteFully(fd, bytes);
-    // The new file keeps the old one's owner where we may set it (as root); failing that it is ours.
-    if (error == 0 && exists && ::fchown(fd, existing.st_uid, existing.st_gid) != 0) { }
-    if (error == 0 && ::fchmod(fd, exists ? (existing.st_mode & 07777) : DefaultFileMode()) != 0)
-        error = errno;
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temp.constData(), name.constData()) != 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temp.constData());
-        return error;
+    if (exists) {
+        if (const int refused = WritableKind(existing))
+            return refused;
+        // A file the user may not write stays as it is, even where the folder would let us replace it.
+        if (::access(name.constData(), W_OK) != 0)
+            return errno;
     }
-    // Make the rename itself durable; a failure here no longer endangers either file.
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(name)).absolutePath());
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return 0;
+    // A rename would cut the file off from its other names.
+    if (exists && existing.st_nlink > 1)
+        return ReplaceInPlace(name, bytes);
+    bool folderRefused = false;
+    const int error = ReplaceByRename(name, bytes, exists ? &existing : nullptr, folderRefused);
+    if (folderRefused)
+        return ReplaceInPlace(name, bytes);
+    return error;
 }

@@ -1,5 +1,7 @@
 #include "platform/SoundDecoder.h"
 
+#include "platform/FileAccess.h"
+
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
@@ -10,6 +12,12 @@
 namespace {
 // The highest rate a sound server accepts.
 constexpr int kMaxSampleRate = 384000;
+
+// A regular file within the bound of what the program reads.
+bool PlayableKind(const struct stat& info)
+{
+    return S_ISREG(info.st_mode) && info.st_size <= kMaxReadBytes;
+}
 }
 
 SoundDecoder::~SoundDecoder()
@@ -21,11 +29,17 @@ SoundDecoder::OpenResult SoundDecoder::Open(const QString& path)
 {
     Close();
     const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    // Looked at before it is opened: opening a pipe or a device can wait for good.
+    struct stat info { };
+    if (::stat(name.constData(), &info) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? OpenResult::NotFound : OpenResult::Unreadable;
+    if (!PlayableKind(info))
+        return OpenResult::Unreadable;
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno == ENOENT || errno == ENOTDIR ? OpenResult::NotFound : OpenResult::Unreadable;
-    struct stat info { };
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    // The name may lead somewhere else by now; what counts is what was opened.
+    if (::fstat(fd, &info) != 0 || !PlayableKind(info)) {
         ::close(fd);
         return OpenResult::Unreadable;
     }
@@ -33,7 +47,12 @@ SoundDecoder::OpenResult SoundDecoder::Open(const QString& path)
     SNDFILE* opened = sf_open_fd(fd, SFM_READ, &format, SF_TRUE);
     if (!opened)
         return OpenResult::NotASound;
-    if (format.channels < 1 || format.samplerate < 1 || format.samplerate > kMaxSampleRate) {
+    // A header without samples would ring in silence: the first frame must decode.
+    const bool formatUsable = format.channels >= 1 && format.samplerate >= 1 && format.samplerate <= kMaxSampleRate;
+    if (formatUsable)
+        mixBuffer.resize(static_cast<size_t>(format.channels));
+    if (!formatUsable || format.frames == 0 || sf_readf_short(opened, mixBuffer.data(), 1) != 1
+        || sf_seek(opened, 0, SEEK_SET) != 0) {
         sf_close(opened);
         return OpenResult::NotASound;
     }

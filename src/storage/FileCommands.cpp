@@ -1,5 +1,6 @@
 #include "ui/AlarmDlg.h"
 
+#include "model/ByteText.h"
 #include "storage/AlarmFile.h"
 #include "storage/FileErrors.h"
 #include "ui/AlarmListModel.h"
@@ -9,12 +10,14 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cerrno>
+#include <new>
 
 namespace {
 FileDialogRequest AlarmFileDialog(FileDialogRequest::Mode mode)
 {
     return { mode, QStringLiteral("Config.txt"),
-        { QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*.*)") } };
+        { QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)") } };
 }
 }
 
@@ -36,7 +39,7 @@ void CAlarmDlg::OnFileNew()
     alarmFilePath.clear();
     logFilePath.clear();
     messageEdit->clear();
-    soundFileEdit->setText(QString::fromUtf8(formSoundFile));
+    soundFileEdit->setText(TextFromBytes(formSoundFile));
     events.RemoveAll();
     listModel->Clear();
     logText.clear();
@@ -72,11 +75,19 @@ void CAlarmDlg::OnFileOpen()
         platform.messages.ShowError(FileErrorMessage(error, *chosen));
         return;
     }
-    const std::vector<AlarmEvent> read = ReadAlarmFile(bytes);
-    bytes = QByteArray();
+    // Memory for the new list is taken before the old one goes, so that running out of it is reported
+    // and leaves the alarms as they were; the appends below then copy shared texts only.
+    std::vector<AlarmEvent> read;
+    try {
+        read = ReadAlarmFile(bytes);
+        bytes = QByteArray();
+        events.Reserve(static_cast<std::int32_t>(read.size()));
+    } catch (const std::bad_alloc&) {
+        platform.messages.ShowError(FileErrorMessage(ENOMEM, *chosen));
+        return;
+    }
     alarmFilePath = *chosen;
     events.RemoveAll();
-    events.Reserve(static_cast<std::int32_t>(read.size()));
     for (const AlarmEvent& event : read)
         events.Append(event);
     RefreshList();

@@ -35,6 +35,15 @@ QString FileErrorMessage(int error, const QString& path)
     case ENFILE:
         text = "%1 could not be opened because there are too many open files.";
         break;
+    case kErrorNotRegularFile:
+        text = "%1 is not a regular file; it was left as it was.";
+        break;
+    case kErrorFileTooLarge:
+        text = "%1 is too large to be an alarm file; it was not read.";
+        break;
+    case ENOMEM:
+        text = "There is not enough memory to read %1.";
+        break;
     default:
         text = "An unknown error occurred while accessing %1.";
         break;

@@ -38,7 +38,7 @@ void CAlarmDlg::OnSaveLogsAs()
     FileDialogRequest request;
     request.mode = FileDialogRequest::Mode::Save;
     request.initialName = QStringLiteral("Logs.txt");
-    request.filters = { QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*.*)") };
+    request.filters = { QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)") };
     const std::optional<QString> chosen = platform.fileDialogs.Run(request);
     if (!chosen)
         return;

@@ -26,6 +26,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <limits>
 
 static void InitResources()
 {
@@ -207,6 +208,8 @@ void CAlarmDlg::CreateControls()
     stopAlarmButton = qobject_cast<QPushButton*>(controls[IDC_STOP_ALARM]);
     soundFileEdit = qobject_cast<QLineEdit*>(controls[IDC_SOUND_FILE]);
     messageEdit = qobject_cast<QLineEdit*>(controls[IDC_MESSAGE]);
+    // A message read from a file may be far longer than a line edit's default limit of 32767.
+    messageEdit->setMaxLength(std::numeric_limits<int>::max());
     browseButton = qobject_cast<QPushButton*>(controls[IDC_BROWSE_SOUND]);
     onceRadio = qobject_cast<QRadioButton*>(controls[IDC_ONCE]);
     dailyRadio = qobject_cast<QRadioButton*>(controls[IDC_DAILY]);

@@ -1,5 +1,12 @@
 #include "ui/AlarmListModel.h"
 
+#include "model/ByteText.h"
+
+namespace {
+// Far more than a column shows; a message of megabytes would otherwise be laid out at every repaint.
+constexpr qsizetype kShownBytes = 512;
+}
+
 AlarmListModel::AlarmListModel(const AlarmEventArray& alarms, QObject* parent)
     : QAbstractTableModel(parent)
     , events(alarms)
@@ -23,11 +30,11 @@ QVariant AlarmListModel::data(const QModelIndex& index, int role) const
     const AlarmEvent& event = events.Ref(index.row());
     switch (index.column()) {
     case 0:
-        return QString::fromUtf8(event.dateText);
+        return TextPrefixFromBytes(event.dateText, kShownBytes);
     case 1:
-        return QString::fromUtf8(event.timeText);
+        return TextPrefixFromBytes(event.timeText, kShownBytes);
     case 2:
-        return QString::fromUtf8(event.message);
+        return TextPrefixFromBytes(event.message, kShownBytes);
     default:
         return {};
     }

@@ -38,6 +38,8 @@ class TstFileAccess : public QObject {
 private slots:
     void errorsNameTheCause();
     void replacingKeepsModeAndFollowsLinks();
+    void failedInPlaceSavePutsOldBytesBack_data();
+    void failedInPlaceSavePutsOldBytesBack();
     void killedSaveLeavesOldOrNewFileWhole_data();
     void killedSaveLeavesOldOrNewFileWhole();
 };
@@ -73,6 +75,42 @@ void TstFileAccess::replacingKeepsModeAndFollowsLinks()
     QCOMPARE(::stat(QFile::encodeName(real).constData(), &info), 0);
     QCOMPARE(info.st_mode & 07777, 0640u);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::System).size(), 2);
+}
+
+void TstFileAccess::failedInPlaceSavePutsOldBytesBack_data()
+{
+    QTest::addColumn<int>("oldSize");
+    QTest::addColumn<int>("newSize");
+    QTest::newRow("a short file, the new bytes far past the limit") << 100 << 10000;
+    QTest::newRow("a file near the limit, the new bytes just past it") << 3000 << 5000;
+}
+
+// A file with a second hard link is rewritten in place; a child whose file-size limit stops the
+// write gets EFBIG, and both names show the old bytes again.
+void TstFileAccess::failedInPlaceSavePutsOldBytesBack()
+{
+    QFETCH(int, oldSize);
+    QFETCH(int, newSize);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Config.txt");
+    const QString second = dir.filePath("second name");
+    const QByteArray oldBytes(oldSize, 'o');
+    WriteFile(path, oldBytes);
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(second).constData()), 0);
+
+    Fixtures::ChildResult child;
+    Fixtures::RunWithFileSizeLimit(
+        4096,
+        [&] {
+            PosixFileAccess files;
+            return QByteArray::number(files.ReplaceWith(path, QByteArray(newSize, 'n')));
+        },
+        child);
+
+    QCOMPARE(child.report, QByteArray::number(EFBIG));
+    QCOMPARE(ReadFile(path), oldBytes);
+    QCOMPARE(ReadFile(second), oldBytes);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
 }
 
 void TstFileAccess::killedSaveLeavesOldOrNewFileWhole_data()

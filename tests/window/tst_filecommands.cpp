@@ -107,7 +107,7 @@ void TstFileCommands::saveWithNoFileAsksAndCancelWritesNothing()
     const FileDialogRequest& request = fake.fileDialogs.requests.front();
     QCOMPARE(request.mode, FileDialogRequest::Mode::Save);
     QCOMPARE(request.initialName, QStringLiteral("Config.txt"));
-    QCOMPARE(request.filters, QStringList({ "Text files (*.txt)", "All files (*.*)" }));
+    QCOMPARE(request.filters, QStringList({ "Text files (*.txt)", "All files (*)" }));
     QCOMPARE(fake.files.writes, 0);
     QVERIFY(Access::alarmFilePath(dlg).isEmpty());
     QVERIFY(fake.messages.errors.isEmpty());
@@ -162,7 +162,7 @@ void TstFileCommands::openReplacesTheListAndLeavesTheRest()
     const FileDialogRequest& request = fake.fileDialogs.requests.front();
     QCOMPARE(request.mode, FileDialogRequest::Mode::Open);
     QCOMPARE(request.initialName, QStringLiteral("Config.txt"));
-    QCOMPARE(request.filters, QStringList({ "Text files (*.txt)", "All files (*.*)" }));
+    QCOMPARE(request.filters, QStringList({ "Text files (*.txt)", "All files (*)" }));
     QCOMPARE(Access::alarmFilePath(dlg), path);
     QCOMPARE(Access::selectedIndex(dlg), 0);
     QCOMPARE(Access::ringingMessage(dlg), state.ringingMessage);

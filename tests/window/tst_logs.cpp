@@ -85,6 +85,7 @@ private slots:
     void viewerAnswers();
     void endedReminderShowsInTheViewer();
     void entryMadeWhileViewingSurvivesUpdate();
+    void latin1AndLoneCrSurvivePromptViewerAndSave();
     void saveCommandsUnavailableWhileEmpty();
     void saveLogsAsWritesCrLfAndRemembersThePath();
     void saveLogsWithoutAPathAsksFirst();
@@ -197,6 +198,52 @@ void TstLogs::endedReminderShowsInTheViewer()
     QCOMPARE(shown, QByteArray("07/03/2024 at 12:05:10 AM : Take the pills"));
 }
 
+// Types at the end of the prompt's text as a user would, then answers with the given button.
+FakeModalRunner::DialogAnswer TypeAtEnd(const QString& typed, int result, QStringList* shown = nullptr)
+{
+    return [=](QDialog& dialog) {
+        CMyDialog& prompt = Prompt(dialog);
+        prompt.show();
+        if (shown)
+            *shown = prompt.textEdit->toPlainText().split(QLatin1Char('\n'));
+        prompt.textEdit->moveCursor(QTextCursor::End);
+        QTest::keyClicks(prompt.textEdit, typed);
+        return result;
+    };
+}
+
+// A message in Latin-1 with a lone CR, read from an alarm file, edited in the prompt, logged, edited
+// in the viewer and saved: every byte the user did not touch comes back as it was.
+void TstLogs::latin1AndLoneCrSurvivePromptViewerAndSave()
+{
+    FakePlatform fake;
+    fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
+    CAlarmDlg dlg(fake.Get());
+    const QString list = dir->filePath(QStringLiteral("Config.txt"));
+    Fixtures::WriteFile(
+        list, "1\r\nDaily\r\n12:05:10 AM\r\nCaf\xe9\rcr\xe8me\r\nbell.wav\r\n0\r\n-2\r\n1\r\n0\r\n5\r\n");
+    fake.fileDialogs.Queue(list);
+    dlg.OnCommand(ID_FILE_OPEN, CommandSource::Menu);
+
+    QStringList shown;
+    fake.modal.QueueDialog(TypeAtEnd(QStringLiteral(" ok"), int(QDialog::Accepted), &shown)); // "Remind Later"
+    fake.Advance(1000);
+    QCOMPARE(shown, QStringList { QStringLiteral(u"Caf\uf7e9\uf70dcr\uf7e8me") });
+    fake.modal.QueueDialog([](QDialog&) { return int(QDialog::Rejected); }); // "End Reminder"
+    fake.Advance(60000);
+    QVERIFY(!Access::ringing(dlg));
+    fake.modal.QueueDialog(TypeAtEnd(QStringLiteral("!"), int(QDialog::Accepted))); // "Update Logs"
+    qobject_cast<QPushButton*>(dlg.Control(IDC_LOGS))->click();
+    const QString saved = dir->filePath(QStringLiteral("Logs.txt"));
+    fake.fileDialogs.Queue(saved);
+    dlg.OnCommand(ID_FILE_SAVELOGSAS, CommandSource::Menu);
+
+    const QByteArray file = ReadFile(saved);
+    // The entry's time is the engine's business; the message's bytes are what this is about.
+    QVERIFY2(file.startsWith("07/03/2024 at 12:06:") && file.endsWith(" AM : Caf\xe9\rcr\xe8me ok!"), file.constData());
+    QVERIFY(fake.messages.errors.isEmpty());
+}
+
 void TstLogs::entryMadeWhileViewingSurvivesUpdate()
 {
     FakePlatform fake;
@@ -259,7 +306,7 @@ void TstLogs::saveLogsAsWritesCrLfAndRemembersThePath()
     const FileDialogRequest& request = fake.fileDialogs.requests.front();
     QCOMPARE(request.mode, FileDialogRequest::Mode::Save);
     QCOMPARE(request.initialName, QStringLiteral("Logs.txt"));
-    QCOMPARE(request.filters, (QStringList { "Text files (*.txt)", "All files (*.*)" }));
+    QCOMPARE(request.filters, (QStringList { "Text files (*.txt)", "All files (*)" }));
     QCOMPARE(ReadFile(path), QByteArray("A\r\n\r\nB\r\nline\r\nend"));
     QCOMPARE(Access::logFilePath(dlg), path);
 

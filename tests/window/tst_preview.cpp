@@ -227,7 +227,7 @@ void TstPreview::browseAsksForASound()
     const FileDialogRequest& request = fake.fileDialogs.requests.front();
     QCOMPARE(request.mode, FileDialogRequest::Mode::Open);
     QCOMPARE(request.initialName, QString());
-    QCOMPARE(request.filters, (QStringList { "MP3 files (*.mp3)", "Wave files (*.wav)", "All files (*.*)" }));
+    QCOMPARE(request.filters, (QStringList { "MP3 files (*.mp3)", "Wave files (*.wav)", "All files (*)" }));
 }
 
 void TstPreview::browseAccepts_data()

@@ -199,6 +199,8 @@ void TstPrompt::lineBreaks_data()
     QTest::newRow("8-bit text is UTF-8") << QByteArray("Caf\xc3\xa9")
                                          << QStringList { QString::fromUtf8("Caf\xc3\xa9") }
                                          << QByteArray("Caf\xc3\xa9X");
+    QTest::newRow("Latin-1 and a lone CR show escaped and come back as they were")
+        << QByteArray("Caf\xe9\rB") << QStringList { QStringLiteral(u"Caf\uf7e9\uf70dB") } << QByteArray("Caf\xe9\rBX");
     QTest::newRow("trailing line break") << QByteArray("A\r\n") << QStringList { "A", "" } << QByteArray("A\r\nX");
 }
 

@@ -1,5 +1,6 @@
 #include "ui/prompt/CMyDialog.h"
 
+#include "model/ByteText.h"
 #include "platform/ModalRunner.h"
 #include "ui/DialogTemplate.h"
 #include "ui/ResourceIds.h"
@@ -110,9 +111,8 @@ void CMyDialog::OnTextChanged()
 
 QString CMyDialog::TextForEdit(const QByteArray& bytes)
 {
-    QByteArray lines = bytes;
-    lines.replace("\r\n", "\n");
-    return QString::fromUtf8(lines);
+    // CR LF and LF make a line of the edit; a lone CR shows as a character of its own and stays so.
+    return TextFromBytes(bytes).replace(QLatin1String("\r\n"), QLatin1String("\n"));
 }
 
 QByteArray CMyDialog::TextFromEdit(const QString& shown)
@@ -123,5 +123,5 @@ QByteArray CMyDialog::TextFromEdit(const QString& shown)
     lines.replace(QChar::LineSeparator, QLatin1Char('\n'));
     lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     lines.replace(QLatin1Char('\n'), QLatin1String("\r\n"));
-    return lines.toUtf8();
+    return BytesFromText(lines);
 }

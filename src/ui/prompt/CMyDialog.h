@@ -8,8 +8,9 @@ class QPlainTextEdit;
 class QPushButton;
 
 // The modal prompt: a caption, an editable multi-line text and two buttons whose captions the
-// caller chooses. After the run, text holds the text as the user left it. Texts are 8-bit (UTF-8);
-// line breaks are CR LF both ways, and a text the user did not edit comes back byte for byte.
+// caller chooses. After the run, text holds the text as the user left it. Texts are 8-bit, shown
+// through TextFromBytes; CR LF makes a line break both ways, and the bytes the user did not edit
+// come back unchanged, whatever their encoding.
 class CMyDialog : public QDialog {
     Q_OBJECT
 public:
