@@ -21,8 +21,9 @@ class QtMessageBoxes final : public IMessageBoxes {
 public:
     void ShowError(const QString& text) override;
     void ShowErrorNonBlocking(const QString& text) override;
+    SaveChangesAnswer AskSaveChanges(const QString& text) override;
+    void ShowNoticeNonBlocking(const QString& text) override;
 };
-
 
 class QtApplication final : public IApplication {
 public:
