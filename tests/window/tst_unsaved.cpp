@@ -80,6 +80,8 @@ private slots:
     void whatLeavesAlarmsUnsaved_data();
     void whatLeavesAlarmsUnsaved();
     void secondExitWhileAskingIsDropped();
+    void fileFromOutside_data();
+    void fileFromOutside();
 
 private:
     QTemporaryDir dir;
@@ -303,6 +305,50 @@ void TstUnsaved::secondExitWhileAskingIsDropped()
 
     QCOMPARE(w.fake.messages.questions.size(), 1);
     QVERIFY(w.Quits());
+}
+
+void TstUnsaved::fileFromOutside_data()
+{
+    QTest::addColumn<bool>("unsaved");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("nothing unsaved") << false << "-"
+                                     << "Other.txt" << true;
+    QTest::newRow("unsaved, Discard") << true << "Discard"
+                                      << "Other.txt" << true;
+    QTest::newRow("unsaved, Cancel") << true << "Cancel"
+                                     << "Other.txt" << false;
+    QTest::newRow("a file that is not there") << false << "-"
+                                              << "absent.txt" << false;
+}
+
+// The command line's file at start and a file a later copy hands over: Open's question, Open's errors.
+void TstUnsaved::fileFromOutside()
+{
+    QFETCH(bool, unsaved);
+    QFETCH(QString, answer);
+    QFETCH(QString, file);
+    QFETCH(bool, opens);
+    const QString path = dir.filePath(file);
+    WriteFile(dir.filePath("Other.txt"), WriteAlarmFile(kOther));
+    Window w;
+    if (unsaved)
+        w.AddThroughForm(QStringLiteral("Call Ana"));
+    if (answer != QLatin1String("-"))
+        w.fake.messages.QueueSaveChanges(answer == QLatin1String("Discard") ? Answer::Discard : Answer::Cancel);
+
+    w.dlg.OpenDocumentFile(path);
+
+    QCOMPARE(w.fake.messages.questions.size(), unsaved ? 1 : 0);
+    QVERIFY(w.fake.fileDialogs.requests.empty());
+    QCOMPARE(Messages(Access::events(w.dlg)),
+        opens ? Messages(kOther) : (unsaved ? QStringList { "Call Ana" } : QStringList()));
+    QCOMPARE(Access::alarmFilePath(w.dlg), opens ? path : QString());
+    QCOMPARE(w.fake.messages.errors,
+        file == QLatin1String("absent.txt") ? QStringList { QStringLiteral("%1 was not found.").arg(path) }
+                                            : QStringList());
+    QCOMPARE(w.dlg.AlarmsModified(), unsaved && !opens);
 }
 
 QTEST_MAIN(TstUnsaved)
