@@ -28,14 +28,18 @@ QStringList Arguments(int argc, char** argv)
     return arguments;
 }
 
-// The program must end with nobody to ask: what is unsaved goes to the recovery file.
-void KeepUnsavedAlarms(const CAlarmDlg& dialog, Platform& platform)
+// The program must end with nobody to ask: what is unsaved goes to the recovery file. True when
+// nothing is left unsaved.
+bool KeepUnsavedAlarms(const CAlarmDlg& dialog, Platform& platform)
 {
     if (!dialog.AlarmsModified())
-        return;
-    if (const int error = RecoveryFile::Write(platform.files, WriteAlarmFile(dialog.Events())))
+        return true;
+    if (const int error = RecoveryFile::Write(platform.files, WriteAlarmFile(dialog.Events()))) {
         std::fprintf(stderr, "belvane: the unsaved alarms could not be kept in %s: %s\n",
             qPrintable(RecoveryFile::Path()), std::strerror(error));
+        return false;
+    }
+    return true;
 }
 }
 
@@ -83,13 +87,17 @@ bool CAlarmApp::InitInstance()
             if (!dialog.AlarmsModified())
                 return;
             if (!manager.allowsInteraction()) {
-                KeepUnsavedAlarms(dialog, platform.Get());
+                if (KeepUnsavedAlarms(dialog, platform.Get()))
+                    dialog.ForgetUnsavedAlarms();
                 return;
             }
-            if (dialog.OnQueryEndSession())
-                manager.release();
-            else
+            if (!dialog.OnQueryEndSession()) {
                 manager.cancel();
+                return;
+            }
+            // Discarded or saved: the quit at the session's end closes the window without a question.
+            dialog.ForgetUnsavedAlarms();
+            manager.release();
         });
         InstanceChannel channel([&dialog](const QString& path) { dialog.OpenDocumentFile(path); });
         // The modal run of a window that has no owner: it disables no other window. QDialog::exec()

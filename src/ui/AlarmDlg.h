@@ -65,6 +65,9 @@ public:
     void OpenDocumentFile(const QString& path);
     // The desktop session is ending and the user may be asked: false when the session should not end.
     bool OnQueryEndSession();
+    // The unsaved alarms were dealt with for the session's end (discarded by the user or kept in the
+    // recovery file): the quit that follows, which closes the window, does not ask about them again.
+    void ForgetUnsavedAlarms();
 
     // Read-only views for tests and benchmarks.
     const AlarmEventArray& Events() const { return events; }
