@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 const QString kService = QStringLiteral("org.belvane.Belvane");
@@ -33,7 +34,8 @@ bool InstanceChannel::Listen()
 
 void InstanceChannel::Open(const QByteArray& path)
 {
-    if (path.isEmpty())
+    // A later copy sends the path made absolute against its own working folder; ours means nothing to it.
+    if (!path.startsWith('/'))
         return;
     const QString name = QFile::decodeName(path);
     // The caller's reply goes out now; the question and the file's errors may take the user a while.
