@@ -25,6 +25,7 @@ public:
     void ShowNoticeNonBlocking(const QString& text) override;
 };
 
+
 class QtApplication final : public IApplication {
 public:
     void PostQuit(int exitCode) override;

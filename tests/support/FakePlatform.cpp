@@ -6,10 +6,10 @@
 #include <QDialog>
 #include <QMenu>
 #include <QTest>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <utility>
+#include <ctime>
+#include <cstdlib>
+#include <cstdio>
 
 namespace {
 [[noreturn]] void FailLoudly(const char* what)
@@ -123,8 +123,7 @@ int FakeModalRunner::RunModal(QDialog& dialog)
 {
     dialogTitles.push_back(dialog.windowTitle());
     if (dialogAnswers.empty())
-        FailLoudly(
-            qPrintable(QStringLiteral("modal dialog \"%1\" opened with no scripted answer").arg(dialog.windowTitle())));
+        FailLoudly(qPrintable(QStringLiteral("modal dialog \"%1\" opened with no scripted answer").arg(dialog.windowTitle())));
     DialogAnswer answer = std::move(dialogAnswers.front());
     dialogAnswers.pop_front();
     ++depth;
@@ -155,8 +154,7 @@ std::optional<QString> FakeFileDialogs::Run(const FileDialogRequest& request)
 {
     requests.push_back(request);
     if (answers.empty())
-        FailLoudly(
-            qPrintable(QStringLiteral("file dialog \"%1\" opened with no scripted answer").arg(request.initialName)));
+        FailLoudly(qPrintable(QStringLiteral("file dialog \"%1\" opened with no scripted answer").arg(request.initialName)));
     auto answer = std::move(answers.front());
     answers.pop_front();
     return answer;
