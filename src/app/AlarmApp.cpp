@@ -105,7 +105,7 @@ bool CAlarmApp::InitInstance()
         // error box that must stay usable while the program goes on. Exit's quit ends this loop.
         dialog.show();
         // Once the loop runs (so that a quit from a box opened here ends it): the notice of a copy an
-        // earlier run kept, the file of the command line, and then the channel for later copies.
+        // earlier run kept, the channel for later copies, and the file of the command line.
         QMetaObject::invokeMethod(
             &dialog,
             [&] {
@@ -115,9 +115,10 @@ bool CAlarmApp::InitInstance()
                         QStringLiteral("Belvane ended last time with alarms that were not saved. They were "
                                        "kept in %1; File > Open loads them.")
                             .arg(leftOver));
+                // Listening first: a later copy need not wait for an error box about this file.
+                channel.Listen();
                 if (!file.isEmpty())
                     dialog.OpenDocumentFile(file);
-                channel.Listen();
             },
             Qt::QueuedConnection);
         QApplication::exec();
