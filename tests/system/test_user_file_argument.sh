@@ -6,7 +6,7 @@
 # copy, whose Cancel keeps the list; a copy without a file ends silently. SIGTERM with unsaved alarms
 # ends the program and keeps them in $HOME/.local/state/belvane/unsaved-alarms.txt byte for byte in
 # the file format; the next start says where they are in one box, moves the file aside and starts
-# empty; the start after that says nothing.
+# empty; the start after that says nothing, and SIGTERM with nothing unsaved keeps nothing.
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
 for tool in openbox dbus-daemon; do
@@ -129,6 +129,9 @@ start_belvane
 MAIN=$(wait_for_window Belvane 15)
 sleep 1
 [ -z "$(other_windows)" ] || fail "the start after that showed a box again"
-send_keys "$MAIN" ctrl+x
-wait_for_exit "$BELVANE_PID" 5 "the program after Ctrl+X"
+kill -TERM "$BELVANE_PID"
+wait_for_exit "$BELVANE_PID" 5 "the program after SIGTERM with nothing unsaved"
+[ "$EXIT_STATUS" = 0 ] || fail "the program ended with status $EXIT_STATUS after SIGTERM"
+[ ! -e "$RECOVERY" ] || fail "SIGTERM with nothing unsaved wrote $RECOVERY"
+note "the start after that says nothing; SIGTERM with nothing unsaved keeps nothing"
 note "passed"
