@@ -9,7 +9,7 @@ packages=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
   xvfb xdotool x11-utils imagemagick trayer openbox pulseaudio pulseaudio-utils sox
   clang libclang-rt-14-dev dpkg-dev file
-  tzdata python3
+  tzdata python3 dbus-daemon
 )
 
 missing=()

@@ -9,4 +9,12 @@ public:
     virtual void ShowError(const QString& text) = 0;
     // Error box that does not block the caller: the program goes on while it is open.
     virtual void ShowErrorNonBlocking(const QString& text) = 0;
+
+    // The answers of the question before unsaved work is thrown away.
+    enum class SaveChangesAnswer { Save, Discard, Cancel };
+    // Modal question with Save, Discard and Cancel; Esc and the close box answer Cancel. Boxes that
+    // cannot ask (the sound players' reporters) keep everything.
+    virtual SaveChangesAnswer AskSaveChanges(const QString&) { return SaveChangesAnswer::Cancel; }
+    // Information box that does not block the caller.
+    virtual void ShowNoticeNonBlocking(const QString&) { }
 };

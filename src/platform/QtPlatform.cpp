@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPushButton>
 
 int QtModalRunner::RunModal(QDialog& dialog)
 {
@@ -49,6 +50,34 @@ void QtMessageBoxes::ShowError(const QString& text)
 void QtMessageBoxes::ShowErrorNonBlocking(const QString& text)
 {
     auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Belvane"), text, QMessageBox::Ok);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
+IMessageBoxes::SaveChangesAnswer QtMessageBoxes::AskSaveChanges(const QString& text)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Belvane"), text,
+        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    // The captions are the program's own, not the style's ("Close without Saving" and the like).
+    box.button(QMessageBox::Save)->setText(QStringLiteral("&Save"));
+    box.button(QMessageBox::Discard)->setText(QStringLiteral("&Discard"));
+    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+    case QMessageBox::Save:
+        return SaveChangesAnswer::Save;
+    case QMessageBox::Discard:
+        return SaveChangesAnswer::Discard;
+    default:
+        return SaveChangesAnswer::Cancel;
+    }
+}
+
+void QtMessageBoxes::ShowNoticeNonBlocking(const QString& text)
+{
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Belvane"), text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();

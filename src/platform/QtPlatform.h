@@ -21,6 +21,8 @@ class QtMessageBoxes final : public IMessageBoxes {
 public:
     void ShowError(const QString& text) override;
     void ShowErrorNonBlocking(const QString& text) override;
+    SaveChangesAnswer AskSaveChanges(const QString& text) override;
+    void ShowNoticeNonBlocking(const QString& text) override;
 };
 
 

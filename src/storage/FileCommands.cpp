@@ -21,8 +21,54 @@ FileDialogRequest AlarmFileDialog(FileDialogRequest::Mode mode)
 }
 }
 
+bool CAlarmDlg::AlarmsModified() const
+{
+    // An emptied list is what an empty file holds, however it was emptied.
+    return events.CurrentRevision() != savedRevision && !(savedEmpty && events.Count() == 0);
+}
+
+void CAlarmDlg::MarkAlarmsSaved(AlarmEventArray::Revision revision, bool empty)
+{
+    savedRevision = revision;
+    savedEmpty = empty;
+}
+
+bool CAlarmDlg::SaveModifiedAlarms()
+{
+    if (!AlarmsModified())
+        return true;
+    // The question (or the save it leads to) is already open: a second command waits for nothing.
+    if (askingToSave)
+        return false;
+    askingToSave = true;
+    const auto answer = platform.messages.AskSaveChanges(QStringLiteral("Save changes to the alarms?"));
+    bool goOn = answer == IMessageBoxes::SaveChangesAnswer::Discard;
+    if (answer == IMessageBoxes::SaveChangesAnswer::Save)
+        goOn = SaveAlarms();
+    askingToSave = false;
+    return goOn;
+}
+
+void CAlarmDlg::OpenDocumentFile(const QString& path)
+{
+    if (SaveModifiedAlarms())
+        OpenAlarmFile(path);
+}
+
+bool CAlarmDlg::OnQueryEndSession()
+{
+    return SaveModifiedAlarms();
+}
+
+void CAlarmDlg::ForgetUnsavedAlarms()
+{
+    MarkAlarmsSaved(events.CurrentRevision(), events.Count() == 0);
+}
+
 void CAlarmDlg::OnFileNew()
 {
+    if (!SaveModifiedAlarms())
+        return;
     frequency = 0;
     DoDataExchange(false);
     UpdateClock();
@@ -61,19 +107,27 @@ void CAlarmDlg::OnFileNew()
         previewPlayer->Stop();
     selectedIndex = -1;
     UpdateFormState();
+    MarkAlarmsSaved(events.CurrentRevision(), true);
+}
+
+void CAlarmDlg::OnFileOpen()
+{
+    if (!SaveModifiedAlarms())
+        return;
+    const std::optional<QString> chosen = platform.fileDialogs.Run(AlarmFileDialog(FileDialogRequest::Mode::Open));
+    if (!chosen || chosen->isEmpty())
+        return;
+    OpenAlarmFile(*chosen);
 }
 
 // The whole file is read before anything changes, so a failed open or a read error part-way leaves
 // the alarms, the list view and alarmFilePath as they were.
-void CAlarmDlg::OnFileOpen()
+bool CAlarmDlg::OpenAlarmFile(const QString& path)
 {
-    const std::optional<QString> chosen = platform.fileDialogs.Run(AlarmFileDialog(FileDialogRequest::Mode::Open));
-    if (!chosen || chosen->isEmpty())
-        return;
     QByteArray bytes;
-    if (const int error = platform.files.ReadAll(*chosen, bytes)) {
-        platform.messages.ShowError(FileErrorMessage(error, *chosen));
-        return;
+    if (const int error = platform.files.ReadAll(path, bytes)) {
+        platform.messages.ShowError(FileErrorMessage(error, path));
+        return false;
     }
     // Memory for the new list is taken before the old one goes, so that running out of it is reported
     // and leaves the alarms as they were; the appends below then copy shared texts only.
@@ -83,33 +137,49 @@ void CAlarmDlg::OnFileOpen()
         bytes = QByteArray();
         events.Reserve(static_cast<std::int32_t>(read.size()));
     } catch (const std::bad_alloc&) {
-        platform.messages.ShowError(FileErrorMessage(ENOMEM, *chosen));
-        return;
+        platform.messages.ShowError(FileErrorMessage(ENOMEM, path));
+        return false;
     }
-    alarmFilePath = *chosen;
+    alarmFilePath = path;
     events.RemoveAll();
     for (const AlarmEvent& event : read)
         events.Append(event);
+    MarkAlarmsSaved(events.CurrentRevision(), events.Count() == 0);
     RefreshList();
     UpdateFormState();
+    return true;
 }
 
 void CAlarmDlg::OnFileSave()
 {
-    if (alarmFilePath.isEmpty()) {
-        OnFileSaveAs();
-        return;
-    }
-    // Written beside the file and renamed over it, so a failure leaves the old file whole.
-    if (const int error = platform.files.ReplaceWith(alarmFilePath, WriteAlarmFile(events)))
-        platform.messages.ShowError(FileErrorMessage(error, alarmFilePath));
+    SaveAlarms();
 }
 
 void CAlarmDlg::OnFileSaveAs()
 {
+    SaveAlarmsAs();
+}
+
+bool CAlarmDlg::SaveAlarms()
+{
+    if (alarmFilePath.isEmpty())
+        return SaveAlarmsAs();
+    const AlarmEventArray::Revision revision = events.CurrentRevision();
+    const bool empty = events.Count() == 0;
+    // Written beside the file and renamed over it, so a failure leaves the old file whole.
+    if (const int error = platform.files.ReplaceWith(alarmFilePath, WriteAlarmFile(events))) {
+        platform.messages.ShowError(FileErrorMessage(error, alarmFilePath));
+        return false;
+    }
+    MarkAlarmsSaved(revision, empty);
+    return true;
+}
+
+bool CAlarmDlg::SaveAlarmsAs()
+{
     const std::optional<QString> chosen = platform.fileDialogs.Run(AlarmFileDialog(FileDialogRequest::Mode::Save));
     if (!chosen || chosen->isEmpty())
-        return;
+        return false;
     alarmFilePath = *chosen;
-    OnFileSave();
+    return SaveAlarms();
 }

@@ -379,6 +379,9 @@ void CAlarmDlg::OnClose()
 
 void CAlarmDlg::OnExit()
 {
+    // Nothing is asked when nothing would be lost: then Exit ends the program at once.
+    if (!SaveModifiedAlarms())
+        return;
     platform.tray.Delete();
     platform.app.PostQuit(0);
 }

@@ -58,6 +58,17 @@ public:
     // Runs a command as the menus, accelerators and tray menu deliver it.
     void OnCommand(int id, CommandSource source);
 
+    // Whether the alarms differ from what was last opened, saved or started afresh.
+    bool AlarmsModified() const;
+    // A file named from outside (the command line, a later copy): opened as Open opens it, after the
+    // unsaved-changes question.
+    void OpenDocumentFile(const QString& path);
+    // The desktop session is ending and the user may be asked: false when the session should not end.
+    bool OnQueryEndSession();
+    // The unsaved alarms were dealt with for the session's end (discarded by the user or kept in the
+    // recovery file): the quit that follows, which closes the window, does not ask about them again.
+    void ForgetUnsavedAlarms();
+
     // Read-only views for tests and benchmarks.
     const AlarmEventArray& Events() const { return events; }
     int SelectedIndex() const { return selectedIndex; }
@@ -140,6 +151,13 @@ protected:
     void OnFileOpen();
     void OnFileSave();
     void OnFileSaveAs();
+    // The question before unsaved alarms are thrown away: true when the command may go on (nothing
+    // unsaved, Discard, or Save that wrote the file).
+    bool SaveModifiedAlarms();
+    bool OpenAlarmFile(const QString& path);
+    bool SaveAlarms();
+    bool SaveAlarmsAs();
+    void MarkAlarmsSaved(AlarmEventArray::Revision revision, bool empty);
     // storage/LogCommands.cpp
     void AppendLog();
     void OnViewLogs();
@@ -218,6 +236,10 @@ private:
     // engine/Tick.cpp: which moments the due check has examined, and the alarms by time.
     SecondsToExamine examinedSeconds;
     DueIndex dueIndex;
+    // storage/FileCommands.cpp: the list as last opened or saved (its revision), and the question's guard.
+    AlarmEventArray::Revision savedRevision = 0;
+    bool savedEmpty = true;
+    bool askingToSave = false;
 
     friend class CAlarmDlgTestAccess;
 };

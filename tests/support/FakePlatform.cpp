@@ -160,6 +160,16 @@ std::optional<QString> FakeFileDialogs::Run(const FileDialogRequest& request)
     return answer;
 }
 
+IMessageBoxes::SaveChangesAnswer FakeMessageBoxes::AskSaveChanges(const QString& text)
+{
+    questions.push_back(text);
+    if (saveChangesAnswers.empty())
+        FailLoudly(qPrintable(QStringLiteral("question \"%1\" asked with no scripted answer").arg(text)));
+    SaveChangesScript answer = std::move(saveChangesAnswers.front());
+    saveChangesAnswers.pop_front();
+    return answer();
+}
+
 int FakeFileAccess::ReadAll(const QString& path, QByteArray& bytes)
 {
     ++reads;

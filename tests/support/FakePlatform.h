@@ -116,6 +116,22 @@ public:
     void ShowErrorNonBlocking(const QString& text) override { nonBlockingErrors.push_back(text); }
     QStringList errors;
     QStringList nonBlockingErrors;
+
+    // Scripted answers to the unsaved-changes question; a question with none fails the test loudly.
+    // An answer may do something while the question is open (a tick, another command) first.
+    using SaveChangesScript = std::function<SaveChangesAnswer()>;
+    SaveChangesAnswer AskSaveChanges(const QString& text) override;
+    void QueueSaveChanges(SaveChangesAnswer answer)
+    {
+        saveChangesAnswers.push_back([answer] { return answer; });
+    }
+    void QueueSaveChanges(SaveChangesScript script) { saveChangesAnswers.push_back(std::move(script)); }
+    void ShowNoticeNonBlocking(const QString& text) override { notices.push_back(text); }
+    QStringList questions;
+    QStringList notices;
+
+private:
+    std::deque<SaveChangesScript> saveChangesAnswers;
 };
 
 // A player that records its calls and plays in virtual time: its position follows the fake clock.

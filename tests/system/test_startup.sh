@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up and the ways out: the window maps titled "Belvane", with a fixed size, a minimise box and
 # no maximise box; Esc and Enter leave it open; the close box, Ctrl+X and File > Exit each end the
-# program at once with exit status 0.
+# program with exit status 0, at once when nothing is unsaved.
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
 # Whether a process shows more than one window: its main window and a popup.
@@ -39,7 +39,11 @@ is_running "$BELVANE_PID" || fail "Esc or Enter ended the program"
 [ "$(window_count Belvane)" = 1 ] || fail "Esc or Enter closed the window"
 note "Esc and Enter leave the window open"
 
+# Enter pressed Add, the default button, so the list holds an unsaved alarm: the close box asks
+# first, and Discard ends the program.
 close_window "$window"
+wait_until 5 "the close box asking about the alarm Enter added" has_popup "$BELVANE_PID"
+send_keys "$(windows_of "$BELVANE_PID" | grep -vx "$window" | head -n 1)" alt+d
 wait_for_exit "$BELVANE_PID" 3 "the program after its close box"
 [ "$EXIT_STATUS" = 0 ] || fail "exit status $EXIT_STATUS after the close box"
 note "the close box ends the program"

@@ -11,7 +11,8 @@ start_display
 install_belvane
 entry=$INSTALL_PREFIX/share/applications/belvane.desktop
 [ -s "$entry" ] || fail "cmake --install put no desktop entry at $entry"
-EXEC=$(sed -n 's/^Exec=//p' "$entry")
+# A launcher starting the entry without a file drops its field code (%f).
+EXEC=$(sed -n 's/^Exec=//p' "$entry" | sed 's/ %[fFuU]//g')
 [ -n "$EXEC" ] || fail "the desktop entry has no Exec line"
 [ "$(PATH=$INSTALL_PREFIX/bin:$PATH command -v "${EXEC%% *}")" = "$INSTALL_PREFIX/bin/belvane" ] \
     || fail "the desktop entry's Exec ($EXEC) does not find the installed program"

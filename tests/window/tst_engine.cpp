@@ -428,6 +428,8 @@ void TstEngine::stateTable()
         QCOMPARE(fake.modal.dialogTitles, QStringList { "Auto Alert Message" });
         break;
     case Event::New:
+        if (dlg.AlarmsModified())
+            fake.messages.QueueSaveChanges(IMessageBoxes::SaveChangesAnswer::Discard);
         dlg.OnCommand(ID_FILE_NEW, CommandSource::Menu);
         break;
     }

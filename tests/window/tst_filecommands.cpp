@@ -154,6 +154,9 @@ void TstFileCommands::openReplacesTheListAndLeavesTheRest()
     Access::setRunState(dlg, state);
 
     for (int round = 0; round < 2; ++round) {
+        // The unsaved alarm goes the first time; the opened list is saved as far as the second knows.
+        if (round == 0)
+            fake.messages.QueueSaveChanges(IMessageBoxes::SaveChangesAnswer::Discard);
         fake.fileDialogs.Queue(path);
         dlg.OnCommand(ID_FILE_OPEN, CommandSource::Menu);
         QVERIFY(SameAlarms(Access::events(dlg), kThree));
@@ -182,6 +185,7 @@ void TstFileCommands::openCancelledChangesNothing()
     FakePlatform fake;
     CAlarmDlg dlg(fake.Get());
     Access::setEvents(dlg, kThree);
+    fake.messages.QueueSaveChanges(IMessageBoxes::SaveChangesAnswer::Discard);
     fake.fileDialogs.Queue(std::nullopt);
 
     dlg.OnCommand(ID_FILE_OPEN, CommandSource::Menu);
@@ -274,6 +278,7 @@ void TstFileCommands::injectedFailures()
     Access::setEvents(dlg, kWakeUp);
 
     if (command == ID_FILE_OPEN) {
+        fake.messages.QueueSaveChanges(IMessageBoxes::SaveChangesAnswer::Discard);
         fake.fileDialogs.Queue(path);
         fake.files.failNextRead = error;
     } else {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+#include <functional>
+
+class QSocketNotifier;
+
+// SIGTERM, SIGINT and SIGHUP as a call on the GUI thread: the signal handler only writes a byte to a
+// pipe, which the event loop reads (nothing else is safe in a handler). The first signal is handed
+// on; a second one ends the process at once, as if no handler were there.
+class TerminationSignals final : public QObject {
+    Q_OBJECT
+public:
+    explicit TerminationSignals(std::function<void()> onSignal);
+    ~TerminationSignals() override;
+
+private:
+    std::function<void()> onSignal;
+    QSocketNotifier* notifier = nullptr;
+    unsigned handled = 0;
+};
