@@ -211,6 +211,7 @@ void TstHostileTargets::everyCommandOnTarget()
             SoundDecoder decoder;
             report << "sound " + QByteArray::number(int(decoder.Open(path)));
 
+            fake.messages.QueueSaveChanges(IMessageBoxes::SaveChangesAnswer::Discard);
             fake.fileDialogs.Queue(path);
             dlg.OnCommand(ID_FILE_OPEN, CommandSource::Menu);
             const QByteArray opened = Shown(fake, path);
