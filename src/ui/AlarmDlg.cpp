@@ -149,6 +149,9 @@ void CAlarmDlg::CreateControls()
         case ControlTemplate::Kind::PushButton:
         case ControlTemplate::Kind::DefaultPushButton: {
             auto* button = new QPushButton(caption, client);
+            // No button becomes the default by taking the focus: Enter runs Add unless the user
+            // moved the focus to another button (keyPressEvent).
+            button->setAutoDefault(false);
             button->setDefault(item.kind == ControlTemplate::Kind::DefaultPushButton);
             widget = button;
             break;
@@ -266,12 +269,27 @@ void CAlarmDlg::ConnectControls()
         connect(edit, &QLineEdit::textChanged, this, [this] { OnFormChanged(); });
     for (QComboBox* combo : { weekdayCombo, killTimeCombo })
         connect(combo, &QComboBox::activated, this, [this] { OnFormChanged(); });
-    connect(addButton, &QPushButton::clicked, this, [this] { OnAdd(); });
+    for (QLineEdit* edit : { timeEdit, dateEdit, messageEdit })
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] { lastEditedField = edit; });
+    for (QComboBox* combo : { weekdayCombo, killTimeCombo, snoozeCombo })
+        connect(combo, &QComboBox::activated, this, [this, combo] { lastEditedField = combo; });
+    // Each command leaves the focus where the user goes on: the form for the next alarm after Add,
+    // the list after the reminder's buttons.
+    connect(addButton, &QPushButton::clicked, this, [this] {
+        OnAdd();
+        FocusIfInWindow(FirstFormField());
+    });
     connect(updateButton, &QPushButton::clicked, this, [this] { OnUpdate(); });
     connect(removeButton, &QPushButton::clicked, this, [this] { OnRemove(); });
     connect(clearButton, &QPushButton::clicked, this, [this] { OnClear(); });
-    connect(snoozeButton, &QPushButton::clicked, this, [this] { Snooze(); });
-    connect(stopAlarmButton, &QPushButton::clicked, this, [this] { OnStopAlarm(); });
+    connect(snoozeButton, &QPushButton::clicked, this, [this] {
+        Snooze();
+        FocusIfInWindow(alarmList);
+    });
+    connect(stopAlarmButton, &QPushButton::clicked, this, [this] {
+        OnStopAlarm();
+        FocusIfInWindow(alarmList);
+    });
     connect(browseButton, &QPushButton::clicked, this, [this] { OnBrowseSound(); });
     connect(previewPlayButton, &QPushButton::clicked, this, [this] { OnPreviewPlay(); });
     connect(previewStopButton, &QPushButton::clicked, this, [this] { OnPreviewStop(); });
@@ -360,7 +378,60 @@ void CAlarmDlg::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Enter on a button the user moved the focus to presses that button; elsewhere it is Add's.
+    const bool enter = (event->key() == Qt::Key_Return && event->modifiers() == Qt::NoModifier)
+        || (event->key() == Qt::Key_Enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier);
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    if (enter && focused && isAncestorOf(focused) && focused->isEnabled() && focused->isVisibleTo(this)) {
+        event->accept();
+        focused->click();
+        return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+bool CAlarmDlg::focusNextPrevChild(bool next)
+{
+    // Qt moves the focus of a control that is being disabled or hidden to the next one in the tab
+    // order, often a button that Enter would then press.
+    QWidget* current = focusWidget();
+    if (current && current != this && (!current->isEnabled() || !current->isVisibleTo(this))) {
+        QWidget* target = FocusAfterLosing(current);
+        if (target && target != current && target->isEnabled() && target->isVisibleTo(this)) {
+            target->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return QDialog::focusNextPrevChild(next);
+}
+
+QWidget* CAlarmDlg::FocusAfterLosing(const QWidget* control) const
+{
+    if (control == addButton)
+        return FirstFormField();
+    if (control == snoozeButton || control == stopAlarmButton)
+        return alarmList;
+    QWidget* edited = lastEditedField.data();
+    if (edited && edited != control && edited->isEnabled() && edited->isVisibleTo(this))
+        return edited;
+    return alarmList;
+}
+
+QWidget* CAlarmDlg::FirstFormField() const
+{
+    for (QWidget* field : std::initializer_list<QWidget*> { dateEdit, weekdayCombo }) {
+        if (field->isEnabled() && field->isVisibleTo(this))
+            return field;
+    }
+    return timeEdit;
+}
+
+void CAlarmDlg::FocusIfInWindow(QWidget* target)
+{
+    // A command run from elsewhere (the tray menu, a prompt) leaves the window's focus alone.
+    QWidget* current = focusWidget();
+    if (target && (!current || isAncestorOf(current)) && target->isEnabled() && target->isVisibleTo(this))
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 void CAlarmDlg::closeEvent(QCloseEvent* event)

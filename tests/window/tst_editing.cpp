@@ -37,7 +37,30 @@ AlarmEvent Alarm(std::int32_t repeatCode, const char* dateText, const char* time
 }
 
 using Fixtures::Messages;
+
+// How the user presses a button: the mouse, or Space once the focus is on it.
+enum class By { Mouse, Space };
+
+void PressBy(FormDriver& form, int id, By by)
+{
+    if (by == By::Mouse) {
+        form.Press(id);
+        return;
+    }
+    form.Button(id)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.Button(id), Qt::Key_Space);
 }
+
+// Enter where the focus is, as the user presses it next.
+void PressEnter(CAlarmDlg& dlg)
+{
+    QWidget* focused = dlg.focusWidget();
+    QVERIFY(focused);
+    QTest::keyClick(focused, Qt::Key_Return);
+}
+}
+
+Q_DECLARE_METATYPE(By)
 
 class TstEditing : public QObject {
     Q_OBJECT
@@ -71,6 +94,10 @@ private slots:
     void dateAndTimeBoxesTakeOnlyWhatFits_data();
     void dateAndTimeBoxesTakeOnlyWhatFits();
     void textsTravelAsUtf8();
+    void focusAfterAButtonDisablesItself_data();
+    void focusAfterAButtonDisablesItself();
+    void enterPressesOnlyTheButtonAimedAt_data();
+    void enterPressesOnlyTheButtonAimedAt();
 };
 
 void TstEditing::cleanup()
@@ -553,3 +580,116 @@ void TstEditing::textsTravelAsUtf8()
 
 QTEST_MAIN(TstEditing)
 #include "tst_editing.moc"
+
+void TstEditing::focusAfterAButtonDisablesItself_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<By>("by");
+    QTest::addColumn<int>("focus"); // the control that has the focus afterwards
+    QTest::addColumn<QStringList>("afterEnter"); // the alarms' messages once Enter is pressed
+    QTest::addColumn<bool>("snoozedAfterEnter");
+
+    // Enter then runs Add, the default button, or nothing where Add is disabled.
+    const QStringList both { "first", "second" };
+    QTest::newRow("Add: the form's first field, Add disabled")
+        << IDC_ADD << By::Space << IDC_DATE << QStringList { "first", "second", "third" } << false;
+    QTest::newRow("Update clicked: the field edited last")
+        << IDC_UPDATE << By::Mouse << IDC_MESSAGE << QStringList { "first, changed", "second" } << false;
+    QTest::newRow("Update by Space: the field edited last")
+        << IDC_UPDATE << By::Space << IDC_MESSAGE << QStringList { "first, changed", "second" } << false;
+    QTest::newRow("Remove of the last alarm: the field edited last, Enter adds the form's alarm")
+        << IDC_REMOVE << By::Space << IDC_MESSAGE << QStringList { "first" } << false;
+    QTest::newRow("Clear: the field edited last, Enter adds the form's alarm")
+        << IDC_CLEAR << By::Space << IDC_MESSAGE << QStringList { "second" } << false;
+    QTest::newRow("Snooze clicked: the list, still snoozed")
+        << IDC_SNOOZE << By::Mouse << IDC_ALARM_LIST << QStringList { "first", "second", "third" } << true;
+    QTest::newRow("Snooze by Space: the list, still snoozed")
+        << IDC_SNOOZE << By::Space << IDC_ALARM_LIST << QStringList { "first", "second", "third" } << true;
+    QTest::newRow("Stop Alarm, End Reminder: the list")
+        << IDC_STOP_ALARM << By::Space << IDC_ALARM_LIST << QStringList { "first", "second", "third" } << false;
+    QTest::newRow("preview play: the field edited last")
+        << IDC_PREVIEW_PLAY << By::Space << IDC_MESSAGE << QStringList { "first", "second", "third" } << false;
+}
+
+void TstEditing::focusAfterAButtonDisablesItself()
+{
+    QFETCH(int, button);
+    QFETCH(By, by);
+    QFETCH(int, focus);
+    QFETCH(QStringList, afterEnter);
+    QFETCH(bool, snoozedAfterEnter);
+
+    Window w;
+    w.dlg.activateWindow();
+    w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("08:30:00 AM"), QStringLiteral("first"));
+    w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("09:30:00 AM"), QStringLiteral("second"));
+    switch (button) {
+    case IDC_UPDATE:
+        w.form.ClickRow(0);
+        w.form.Type(IDC_MESSAGE, QStringLiteral("first, changed"));
+        break;
+    case IDC_REMOVE:
+        w.form.ClickRow(0);
+        w.form.Press(IDC_REMOVE);
+        break;
+    case IDC_CLEAR:
+        break;
+    case IDC_SNOOZE:
+    case IDC_STOP_ALARM:
+        // A daily alarm rings at the next second; the form holds a third alarm ready to add.
+        Access::setEvents(w.dlg,
+            Fixtures::Alarms({ Alarm(kRepeatDaily, "Daily", "12:05:10 AM", "first"),
+                Alarm(kRepeatDaily, "Daily", "12:05:20 AM", "second") }));
+        w.fake.Advance(1500);
+        QVERIFY(Access::ringing(w.dlg));
+        w.form.Type(IDC_TIME, QStringLiteral("10:30:00 AM"));
+        w.form.Type(IDC_MESSAGE, QStringLiteral("third"));
+        if (button == IDC_STOP_ALARM)
+            w.fake.modal.QueueDialog([](QDialog&) { return int(QDialog::Rejected); });
+        break;
+    default:
+        w.form.Type(IDC_TIME, QStringLiteral("10:30:00 AM"));
+        w.form.Type(IDC_MESSAGE, QStringLiteral("third"));
+        break;
+    }
+    PressBy(w.form, button, by);
+    QVERIFY(!w.form.Button(button)->isEnabled());
+    QCOMPARE(w.dlg.focusWidget(), w.dlg.Control(focus));
+
+    PressEnter(w.dlg);
+    QCOMPARE(Messages(w.Events()), afterEnter);
+    QCOMPARE(Access::snoozed(w.dlg), snoozedAfterEnter);
+    QVERIFY(w.fake.modal.AllAnswersUsed());
+    QVERIFY(!qobject_cast<QPushButton*>(w.dlg.focusWidget()) || w.dlg.focusWidget() == w.form.Button(IDC_ADD));
+}
+
+void TstEditing::enterPressesOnlyTheButtonAimedAt_data()
+{
+    QTest::addColumn<int>("focus"); // where the user moved the focus before Enter
+    QTest::addColumn<QStringList>("afterEnter");
+
+    QTest::newRow("message box: Add") << IDC_MESSAGE << QStringList { "first", "second", "third" };
+    QTest::newRow("the list: Add") << IDC_ALARM_LIST << QStringList { "first", "second", "third" };
+    QTest::newRow("a radio button: Add") << IDC_WEEKLY << QStringList { "first", "second", "third" };
+    QTest::newRow("Remove: Remove") << IDC_REMOVE << QStringList { "first" };
+    QTest::newRow("Clear: Clear") << IDC_CLEAR << QStringList {};
+    QTest::newRow("Update: Update") << IDC_UPDATE << QStringList { "first", "third" };
+}
+
+void TstEditing::enterPressesOnlyTheButtonAimedAt()
+{
+    QFETCH(int, focus);
+    QFETCH(QStringList, afterEnter);
+
+    Window w;
+    w.dlg.activateWindow();
+    w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("08:30:00 AM"), QStringLiteral("first"));
+    w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("09:30:00 AM"), QStringLiteral("second"));
+    w.form.Type(IDC_TIME, QStringLiteral("10:30:00 AM"));
+    w.form.Type(IDC_MESSAGE, QStringLiteral("third"));
+    QCOMPARE(w.form.Buttons(), QStringLiteral("AURC"));
+
+    w.dlg.Control(focus)->setFocus(Qt::TabFocusReason);
+    PressEnter(w.dlg);
+    QCOMPARE(Messages(w.Events()), afterEnter);
+}
