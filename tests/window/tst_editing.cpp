@@ -98,6 +98,7 @@ private slots:
     void focusAfterAButtonDisablesItself();
     void enterPressesOnlyTheButtonAimedAt_data();
     void enterPressesOnlyTheButtonAimedAt();
+    void weeklyCodeBeyondTheTableShowsNoDay();
 };
 
 void TstEditing::cleanup()
@@ -692,4 +693,23 @@ void TstEditing::enterPressesOnlyTheButtonAimedAt()
     w.dlg.Control(focus)->setFocus(Qt::TabFocusReason);
     PressEnter(w.dlg);
     QCOMPARE(Messages(w.Events()), afterEnter);
+}
+
+void TstEditing::weeklyCodeBeyondTheTableShowsNoDay()
+{
+    Window w;
+    // A weekly code with no entry in the weekday list, as an edited alarm file can hold.
+    Access::setEvents(w.dlg, Fixtures::Alarms({ Alarm(9, "Mondays", "08:30:00 AM", "odd") }));
+    w.form.ClickRow(0);
+    QVERIFY(w.form.Radio(IDC_WEEKLY)->isChecked());
+    QCOMPARE(w.form.Combo(IDC_WEEKDAY)->currentIndex(), -1);
+    QCOMPARE(w.form.Combo(IDC_WEEKDAY)->currentText(), QString());
+    w.form.Type(IDC_MESSAGE, QStringLiteral("odd, changed"));
+    QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
+
+    w.form.Choose(IDC_WEEKDAY, 2);
+    QCOMPARE(w.form.Buttons(), QStringLiteral("AURC"));
+    w.form.Press(IDC_ADD);
+    QCOMPARE(w.Event(1).dateText, QByteArray("Wednesdays"));
+    QCOMPARE(w.Event(1).repeatCode, 2);
 }
