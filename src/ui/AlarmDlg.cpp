@@ -1,6 +1,7 @@
 #include "ui/AlarmDlg.h"
 
 #include "editing/FitWidthValidator.h"
+#include "editing/ListRowDelegate.h"
 #include "model/AlarmTables.h"
 #include "ui/AboutDlg.h"
 #include "ui/AlarmListModel.h"
@@ -242,6 +243,9 @@ void CAlarmDlg::CreateControls()
     alarmList->setWordWrap(false);
     alarmList->setMouseTracking(true);
     alarmList->setTabKeyNavigation(false);
+    // A list of rows: it scrolls by whole rows, underlines the row under the mouse and frames no cell.
+    alarmList->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    alarmList->setItemDelegate(new ListRowDelegate(alarmList));
     alarmList->verticalHeader()->hide();
     alarmList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     alarmList->verticalHeader()->setDefaultSectionSize(alarmList->fontMetrics().height() + 4);
