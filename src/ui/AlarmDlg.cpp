@@ -140,6 +140,14 @@ void CAlarmDlg::CreateControls()
         case ControlTemplate::Kind::Edit: {
             auto* edit = new QLineEdit(client);
             edit->setReadOnly(item.style & ControlTemplate::ReadOnly);
+            // A box that takes no typing shows the window's face behind its text, as read-only and
+            // disabled boxes do on the desktops that mark them at all.
+            QPalette look = edit->palette();
+            for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+                if (edit->isReadOnly() || group == QPalette::Disabled)
+                    look.setColor(group, QPalette::Base, look.color(group, QPalette::Window));
+            }
+            edit->setPalette(look);
             if (item.style & ControlTemplate::Centered)
                 edit->setAlignment(Qt::AlignCenter);
             if (!(item.style & ControlTemplate::AutoHScroll))

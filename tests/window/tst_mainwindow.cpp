@@ -146,6 +146,8 @@ private slots:
     void groupBoxTitlesSitOnTheFrameLine();
     void windowIsFixedWithMinimiseBoxOnly();
     void dropDownListsAreFilled();
+    void boxesThatTakeNoTypingLookIt_data();
+    void boxesThatTakeNoTypingLookIt();
     void listView();
     void startState();
     void menuBar();
@@ -434,6 +436,39 @@ void TstMainWindow::dropDownListsAreFilled()
             "Weekends" }));
     for (const QComboBox* combo : { snooze, killTime, weekly })
         QVERIFY2(!combo->isEditable(), "a drop-down list takes no typing");
+}
+
+void TstMainWindow::boxesThatTakeNoTypingLookIt_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("daily"); // with the Daily radio checked, which disables the date box
+    QTest::addColumn<bool>("takesTyping");
+
+    QTest::newRow("clock date") << IDC_CLOCK_DATE << false << false;
+    QTest::newRow("clock time") << IDC_CLOCK_TIME << false << false;
+    QTest::newRow("sound file") << IDC_SOUND_FILE << false << false;
+    QTest::newRow("date box, Daily") << IDC_DATE << true << false;
+    QTest::newRow("date box, Once") << IDC_DATE << false << true;
+    QTest::newRow("time box") << IDC_TIME << false << true;
+    QTest::newRow("message box") << IDC_MESSAGE << false << true;
+}
+
+void TstMainWindow::boxesThatTakeNoTypingLookIt()
+{
+    QFETCH(int, id);
+    QFETCH(bool, daily);
+    QFETCH(bool, takesTyping);
+
+    ShownWindow w;
+    if (daily)
+        QTest::keyClick(w.At(IDC_DAILY), Qt::Key_Space);
+    auto* edit = w.At<QLineEdit>(id);
+    QCOMPARE(edit->isEnabled() && !edit->isReadOnly(), takesTyping);
+    // The background a box is painted with, in the state it is in.
+    const QPalette::ColorGroup group = edit->isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const QPalette& look = edit->palette();
+    QCOMPARE(look.color(group, QPalette::Base) == look.color(group, QPalette::Window), !takesTyping);
+    QCOMPARE(look.color(group, QPalette::Text), QApplication::palette(edit).color(group, QPalette::Text));
 }
 
 void TstMainWindow::listView()
