@@ -6,6 +6,7 @@
 #include "ui/AboutDlg.h"
 #include "ui/AlarmListModel.h"
 #include "ui/AppIcon.h"
+#include "ui/ButtonAccessibility.h"
 #include "ui/DialogTemplate.h"
 #include "ui/GroupBoxStyle.h"
 #include "ui/ResourceIds.h"
@@ -26,6 +27,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <algorithm>
 
 static void InitResources()
@@ -60,6 +62,21 @@ void FitCaptions(const QWidget* client, const std::vector<QWidget*>& captions, c
     }
 }
 
+// A read-only box takes no text from outside the program either: the accessibility interface
+// sets a box's text through its validator, which QLineEdit::setText does not consult.
+class NoInputValidator final : public QValidator {
+public:
+    explicit NoInputValidator(QLineEdit* box)
+        : QValidator(box)
+        , edit(box)
+    {
+    }
+    State validate(QString& input, int&) const override { return input == edit->text() ? Acceptable : Invalid; }
+
+private:
+    const QLineEdit* edit;
+};
+
 // The first control in template order that takes the focus with Tab and can have it now.
 QWidget* FirstTabStop(const std::map<int, QWidget*>& controls, std::span<const ControlTemplate> items)
 {
@@ -79,6 +96,7 @@ CAlarmDlg::CAlarmDlg(Platform& platformServices)
     , platform(platformServices)
 {
     InitResources();
+    InstallButtonAccessibility(this);
     appIcon = AppIcon();
     setObjectName(QStringLiteral("CAlarmDlg"));
     platform.timers.SetHandler([this](int id) { OnTimer(id); });
@@ -150,7 +168,9 @@ void CAlarmDlg::CreateControls()
             edit->setPalette(look);
             if (item.style & ControlTemplate::Centered)
                 edit->setAlignment(Qt::AlignCenter);
-            if (!(item.style & ControlTemplate::AutoHScroll))
+            if (edit->isReadOnly())
+                edit->setValidator(new NoInputValidator(edit));
+            else if (!(item.style & ControlTemplate::AutoHScroll))
                 edit->setValidator(new FitWidthValidator(edit));
             widget = edit;
             break;

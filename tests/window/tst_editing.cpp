@@ -7,6 +7,7 @@
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
@@ -99,6 +100,10 @@ private slots:
     void enterPressesOnlyTheButtonAimedAt_data();
     void enterPressesOnlyTheButtonAimedAt();
     void weeklyCodeBeyondTheTableShowsNoDay();
+    void accessibleActionsRunTheClickHandlers_data();
+    void accessibleActionsRunTheClickHandlers();
+    void accessibleTextGoesOnlyIntoBoxesThatTakeTyping_data();
+    void accessibleTextGoesOnlyIntoBoxesThatTakeTyping();
 };
 
 void TstEditing::cleanup()
@@ -712,4 +717,87 @@ void TstEditing::weeklyCodeBeyondTheTableShowsNoDay()
     w.form.Press(IDC_ADD);
     QCOMPARE(w.Event(1).dateText, QByteArray("Wednesdays"));
     QCOMPARE(w.Event(1).repeatCode, 2);
+}
+
+void TstEditing::accessibleActionsRunTheClickHandlers_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("frequency");
+    QTest::addColumn<QString>("date"); // the date box afterwards
+    QTest::addColumn<bool>("killTimeEnabled");
+    QTest::addColumn<QString>("buttons");
+    QTest::addColumn<int>("alarms");
+
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    const QString press = QAccessibleActionInterface::pressAction();
+    // The form starts as the alarm just added: Once, 03/07/2004 08:30:00 AM, both options clear.
+    QTest::newRow("Daily, toggle") << IDC_DAILY << toggle << 1 << "Daily" << false << "AURC" << 1;
+    QTest::newRow("Weekly, toggle") << IDC_WEEKLY << toggle << 2 << "03/07/2004" << false << "AURC" << 1;
+    QTest::newRow("Once while checked, toggle") << IDC_ONCE << toggle << 0 << "07/03/2024" << false << "AURC" << 1;
+    QTest::newRow("Auto Kill, toggle") << IDC_AUTO_KILL << toggle << 0 << "03/07/2004" << true << "-URC" << 1;
+    QTest::newRow("Auto Kill, press") << IDC_AUTO_KILL << press << 0 << "03/07/2004" << true << "-URC" << 1;
+    QTest::newRow("Auto Alert, toggle") << IDC_AUTO_ALERT << toggle << 0 << "03/07/2004" << false << "-URC" << 1;
+    QTest::newRow("Auto Alert, press") << IDC_AUTO_ALERT << press << 0 << "03/07/2004" << false << "-URC" << 1;
+    QTest::newRow("Remove, press") << IDC_REMOVE << press << 0 << "03/07/2004" << false << "A---" << 0;
+    QTest::newRow("Add, press while disabled") << IDC_ADD << press << 0 << "03/07/2004" << false << "--RC" << 1;
+}
+
+void TstEditing::accessibleActionsRunTheClickHandlers()
+{
+    QFETCH(int, id);
+    QFETCH(QString, action);
+    QFETCH(int, frequency);
+    QFETCH(QString, date);
+    QFETCH(bool, killTimeEnabled);
+    QFETCH(QString, buttons);
+    QFETCH(int, alarms);
+
+    Window w;
+    w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("08:30:00 AM"), QStringLiteral("first"));
+    QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(w.dlg.Control(id));
+    QVERIFY(control && control->actionInterface());
+    if (w.dlg.Control(id)->isEnabled())
+        QVERIFY(control->actionInterface()->actionNames().contains(action));
+    control->actionInterface()->doAction(action);
+
+    QCOMPARE(Access::frequency(w.dlg), frequency);
+    QCOMPARE(w.Text(IDC_DATE), date);
+    QCOMPARE(w.form.Combo(IDC_WEEKDAY)->isVisibleTo(&w.dlg), frequency == 2);
+    QCOMPARE(w.form.Combo(IDC_KILL_TIME)->isEnabled(), killTimeEnabled);
+    QCOMPARE(w.form.Buttons(), buttons);
+    QCOMPARE(w.Events().Count(), alarms);
+    if (const auto* box = qobject_cast<QAbstractButton*>(w.dlg.Control(id)); box->isCheckable())
+        QCOMPARE(bool(control->state().checked), box->isChecked());
+}
+
+void TstEditing::accessibleTextGoesOnlyIntoBoxesThatTakeTyping_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("buttons");
+
+    QTest::newRow("message box") << IDC_MESSAGE << true << "-URC";
+    QTest::newRow("time box") << IDC_TIME << true << "AURC";
+    QTest::newRow("sound file box, read-only") << IDC_SOUND_FILE << false << "--RC";
+    QTest::newRow("clock date, read-only") << IDC_CLOCK_DATE << false << "--RC";
+    QTest::newRow("clock time, read-only") << IDC_CLOCK_TIME << false << "--RC";
+}
+
+void TstEditing::accessibleTextGoesOnlyIntoBoxesThatTakeTyping()
+{
+    QFETCH(int, id);
+    QFETCH(bool, taken);
+    QFETCH(QString, buttons);
+
+    Window w;
+    w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("08:30:00 AM"), QStringLiteral("first"));
+    const QString before = w.Text(id);
+    const QString text = QStringLiteral("09:45:00 PM");
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w.dlg.Control(id));
+    QVERIFY(box);
+    box->setText(QAccessible::Value, text);
+    QCOMPARE(w.Text(id), taken ? text : before);
+    QCOMPARE(w.form.Buttons(), buttons);
 }
