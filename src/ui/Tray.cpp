@@ -3,6 +3,7 @@
 #include "ui/ResourceIds.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QPointer>
@@ -116,6 +117,11 @@ void CAlarmDlg::OnRestore()
     raise();
     activateWindow();
     platform.tray.Delete();
+    // A prompt open over the window is what the user came back for: it goes in front of it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this && modal->isVisible()) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 void CAlarmDlg::OnTrayAvailabilityChanged(bool available)

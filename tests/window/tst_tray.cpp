@@ -50,6 +50,8 @@ private slots:
     void trayMenuCommands();
     void hiddenAgainAfterRestore();
     void alarmDueWhileHiddenLeavesWindowHidden();
+    void trayClickUnderThePromptBringsBothBack_data();
+    void trayClickUnderThePromptBringsBothBack();
     void withoutTrayMinimiseMinimises();
     void trayGoneWhileHiddenGivesWindowBack();
     void systemMenuAboutItem_data();
@@ -247,6 +249,57 @@ void TstTray::alarmDueWhileHiddenLeavesWindowHidden()
     QVERIFY(!w.dlg.isVisible());
     QVERIFY(w.fake.tray.shown);
     QCOMPARE(w.fake.tray.adds, 1);
+}
+
+void TstTray::trayClickUnderThePromptBringsBothBack_data()
+{
+    QTest::addColumn<bool>("byMenu"); // "Restore" in the tray menu rather than a left click
+    QTest::newRow("left click") << false;
+    QTest::newRow("Restore") << true;
+}
+
+void TstTray::trayClickUnderThePromptBringsBothBack()
+{
+    QFETCH(bool, byMenu);
+    ShownWindow w;
+    AlarmEvent tea;
+    tea.message = "Tea";
+    tea.soundFile = "alarm.wav";
+    tea.dateText = "Daily";
+    tea.timeText = "12:05:15 AM";
+    tea.repeatCode = kRepeatDaily;
+    tea.autoAlert = 1;
+    AlarmEventArray alarms;
+    alarms.Append(tea);
+    Access::setEvents(w.dlg, alarms);
+    w.Minimise();
+    bool windowShown = false;
+    bool promptInFront = false;
+    w.fake.modal.QueueDialog([&](QDialog& prompt) {
+        // As the real modal run shows it.
+        prompt.setWindowModality(Qt::ApplicationModal);
+        prompt.show();
+        QCoreApplication::processEvents();
+        if (byMenu) {
+            w.fake.modal.QueueMenu([](QMenu& menu) { return ActionWithText(menu, QStringLiteral("&Restore")); });
+            w.fake.tray.Click(0x205);
+        } else {
+            w.fake.tray.Click(0x202);
+        }
+        QCoreApplication::processEvents();
+        windowShown = w.dlg.isVisible();
+        promptInFront = QApplication::activeWindow() == &prompt;
+        prompt.hide();
+        return int(QDialog::Rejected);
+    });
+
+    w.fake.Advance(6'500);
+
+    QCOMPARE(w.fake.modal.dialogTitles, QStringList { QStringLiteral("Auto Alert Message") });
+    QVERIFY(windowShown);
+    QVERIFY(promptInFront);
+    QVERIFY(!w.fake.tray.shown);
+    QVERIFY(w.fake.modal.AllAnswersUsed());
 }
 
 void TstTray::withoutTrayMinimiseMinimises()
