@@ -62,6 +62,52 @@ void FitCaptions(const QWidget* client, const std::vector<QWidget*>& captions, c
     }
 }
 
+// The innermost group box around a rectangle, or the window's client area.
+QRect FrameAround(const QWidget* client, const QRect& rect)
+{
+    QRect frame = client->rect();
+    for (const QObject* child : client->children()) {
+        const auto* box = qobject_cast<const QGroupBox*>(child);
+        if (box && box->geometry().contains(rect) && box->width() * box->height() < frame.width() * frame.height())
+            frame = box->geometry();
+    }
+    return frame;
+}
+
+// Widens each drop-down list that is too narrow for its longest entry: into the gap on its right
+// and by moving the controls after it on its row along, as far as the group box around them leaves
+// room. `gap` is the least room kept to the next control and to the frame.
+void FitDropDownLists(const QWidget* client, const std::vector<QComboBox*>& combos, int gap)
+{
+    for (QComboBox* combo : combos) {
+        const int shortfall = combo->sizeHint().width() - combo->width();
+        if (shortfall <= 0)
+            continue;
+        const QRect rect = combo->geometry();
+        const QRect frame = FrameAround(client, rect);
+        std::vector<QWidget*> row;
+        int nextLeft = frame.right() - gap + 1;
+        int rowRight = rect.right();
+        for (QObject* child : client->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (!widget || widget == combo || qobject_cast<QGroupBox*>(widget))
+                continue;
+            const QRect other = widget->geometry();
+            if (other.left() > rect.right() && other.top() < rect.bottom() && other.bottom() > rect.top()
+                && frame.contains(other)) {
+                row.push_back(widget);
+                nextLeft = std::min(nextLeft, other.left() - gap);
+                rowRight = std::max(rowRight, other.right());
+            }
+        }
+        const int intoGap = std::clamp(nextLeft - rect.right() - 1, 0, shortfall);
+        const int shift = row.empty() ? 0 : std::clamp(frame.right() - gap - rowRight, 0, shortfall - intoGap);
+        for (QWidget* widget : row)
+            widget->move(widget->x() + shift, widget->y());
+        combo->resize(combo->width() + intoGap + shift, combo->height());
+    }
+}
+
 // A read-only box takes no text from outside the program either: the accessibility interface
 // sets a box's text through its validator, which QLineEdit::setText does not consult.
 class NoInputValidator final : public QValidator {
@@ -372,6 +418,8 @@ bool CAlarmDlg::OnInitDialog()
         killTimeCombo->addItem(QString::fromUtf8(choice.text));
     for (const WeeklyChoice& choice : kWeeklyChoices)
         weekdayCombo->addItem(QString::fromUtf8(choice.text));
+    FitDropDownLists(
+        snoozeCombo->parentWidget(), { snoozeCombo, killTimeCombo, weekdayCombo }, DialogUnits(font()).X(2));
     // 9. The notification icon's description; the icon is not shown yet.
     trayIconData.cbSize = 88;
     trayIconData.hWnd = this;
