@@ -9,6 +9,7 @@
 #include "ui/ButtonAccessibility.h"
 #include "ui/DialogTemplate.h"
 #include "ui/GroupBoxStyle.h"
+#include "ui/MenuAccessibility.h"
 #include "ui/ResourceIds.h"
 
 #include <QApplication>
@@ -143,6 +144,7 @@ CAlarmDlg::CAlarmDlg(Platform& platformServices)
 {
     InitResources();
     InstallButtonAccessibility(this);
+    InstallMenuAccessibility();
     appIcon = AppIcon();
     setObjectName(QStringLiteral("CAlarmDlg"));
     platform.timers.SetHandler([this](int id) { OnTimer(id); });

@@ -90,7 +90,9 @@ void CAlarmDlg::OnTrayNotify(int wParam, int lParam)
         const QPoint cursor = platform.app.CursorPos();
         int command = 0;
         {
-            QMenu menu(this);
+            // The tray's menu, not the hidden window's: a top-level of the application, where
+            // the accessibility tree shows it while it is open.
+            QMenu menu;
             menu.setObjectName(QStringLiteral("IDR_TRAYMENU"));
             FillTrayMenu(menu);
             OnInitMenuPopup(&menu);

@@ -4,6 +4,7 @@
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -46,6 +47,7 @@ private slots:
     void otherNotificationsAreIgnored_data();
     void otherNotificationsAreIgnored();
     void rightReleaseOpensTrayMenu();
+    void openTrayMenuIsInTheAccessibilityTree();
     void trayMenuCommands_data();
     void trayMenuCommands();
     void hiddenAgainAfterRestore();
@@ -152,6 +154,42 @@ void TstTray::rightReleaseOpensTrayMenu()
     // Dismissing the menu changes nothing.
     QVERIFY(!w.dlg.isVisible());
     QVERIFY(w.fake.tray.shown);
+}
+
+void TstTray::openTrayMenuIsInTheAccessibilityTree()
+{
+    ShownWindow w;
+    w.Minimise();
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    QVERIFY(application);
+    // The accessible names of the application's open menus' items, by what a screen reader walks.
+    const auto openMenuItems = [application] {
+        QStringList items;
+        for (int i = 0; i < application->childCount(); ++i) {
+            QAccessibleInterface* child = application->child(i);
+            if (!child || child->role() != QAccessible::PopupMenu)
+                continue;
+            if (child->parent() != application || application->indexOfChild(child) != i)
+                items << QStringLiteral("(not linked back)");
+            for (int j = 0; j < child->childCount(); ++j) {
+                if (child->child(j)->role() == QAccessible::MenuItem)
+                    items << child->child(j)->text(QAccessible::Name);
+            }
+        }
+        return items;
+    };
+    QStringList whileOpen;
+    w.fake.modal.QueueMenu([&](QMenu& menu) -> QAction* {
+        menu.popup(QPoint(600, 700)); // as the real menu run shows it
+        whileOpen = openMenuItems();
+        menu.hide();
+        return nullptr;
+    });
+
+    QCOMPARE(openMenuItems(), QStringList());
+    w.fake.tray.Click(0x205);
+    QCOMPARE(whileOpen, QStringList({ "Restore", "View Logs", "About", "Exit" }));
+    QCOMPARE(openMenuItems(), QStringList());
 }
 
 void TstTray::trayMenuCommands_data()
