@@ -84,6 +84,9 @@ QByteArray CandidateDateText(const FormContents& form)
 bool ValidateFormContents(const FormContents& form, const AlarmEventArray& events)
 {
     const QByteArray dateText = CandidateDateText(form);
+    // An alarm loaded from a file with a weekly code beyond the table leaves no day chosen.
+    if (form.frequency == kFrequencyWeekly && form.weeklyChoice < 0)
+        return false;
     if (form.frequency != kFrequencyWeekly) {
         if (form.timeText.size() != 11 || !IsValidDateText(dateText))
             return false;
@@ -110,7 +113,8 @@ FormButtonStates ButtonStatesFor(bool valid, const FormContents& form, const Ala
     } else if (hasSelection && selectedIndex < events.Count()) {
         // The form keeps the selected alarm's date and time and changes something else of it.
         const AlarmEvent& selected = events.Ref(selectedIndex);
-        if (CandidateDateText(form) == selected.dateText && form.timeText == selected.timeText) {
+        const bool dayChosen = form.frequency != kFrequencyWeekly || form.weeklyChoice >= 0;
+        if (dayChosen && CandidateDateText(form) == selected.dateText && form.timeText == selected.timeText) {
             states.update = form.soundFile != selected.soundFile || form.message != selected.message
                 || form.autoAlert != selected.autoAlert || form.autoKill != selected.autoKill
                 || KillMinutesForChoice(form.killChoice) != selected.killMinutes;

@@ -1,5 +1,7 @@
 #include "editing/ListInputNotifier.h"
 
+#include "editing/ListSelection.h"
+
 #include <QCoreApplication>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -60,16 +62,41 @@ bool ListInputNotifier::OnMouse(QObject* watched, QEvent* event)
 
 bool ListInputNotifier::OnKey(QObject* watched, QEvent* event)
 {
+    auto* key = static_cast<QKeyEvent*>(event);
+    // Space picks cells in a table; here it would toggle a selection the window does not hear of.
+    if (key->key() == Qt::Key_Space || key->key() == Qt::Key_Select) {
+        event->accept();
+        return true;
+    }
     QItemSelectionModel* selection = list->selectionModel();
     const QAbstractItemModel* model = list->model();
     const int before = handlers.selectedRow();
     // Moves start from the alarm selected, whatever row last had the keyboard's focus mark.
     if (before >= 0 && before < model->rowCount())
         selection->setCurrentIndex(model->index(before, 0), QItemSelectionModel::NoUpdate);
-    Forward(watched, event);
+    // Home and End go to the first and last row, not to the first and last cell of the row.
+    const bool rowEnd = (key->key() == Qt::Key_Home || key->key() == Qt::Key_End)
+        && !(key->modifiers() & (Qt::ControlModifier | Qt::ShiftModifier));
+    if (rowEnd) {
+        QKeyEvent byRow(key->type(), key->key(), key->modifiers() | Qt::ControlModifier, key->text(),
+            key->isAutoRepeat(), static_cast<quint16>(key->count()));
+        Forward(watched, &byRow);
+        event->accept();
+    } else {
+        Forward(watched, event);
+    }
     const QModelIndex current = list->currentIndex();
-    if (current.isValid() && current.row() != before && selection->isRowSelected(current.row()))
+    if (current.isValid() && current.row() != before && selection->isRowSelected(current.row())) {
         handlers.click(current.row());
+        return true;
+    }
+    // Whatever else the key did to the view's selection, the marked row stays the window's.
+    const QModelIndexList marked = selection->selectedRows();
+    const bool known = before >= 0 && before < model->rowCount();
+    if (known && (marked.size() != 1 || marked.front().row() != before))
+        MarkSelectedRow(*list, before);
+    else if (!known && !marked.isEmpty())
+        selection->clearSelection();
     return true;
 }
 

@@ -46,7 +46,8 @@ void CAlarmDlg::LoadEventIntoForm(bool setKillTime)
     if (event.repeatCode >= 0) {
         frequency = kFrequencyWeekly;
         DoDataExchange(false);
-        weekdayCombo->setCurrentIndex(event.repeatCode);
+        // A code beyond the table (from an edited file) shows no day, and Add waits for one.
+        weekdayCombo->setCurrentIndex(event.repeatCode < weekdayCombo->count() ? event.repeatCode : -1);
     } else {
         frequency = event.repeatCode == kRepeatDaily ? kFrequencyDaily : kFrequencyOnce;
         DoDataExchange(false);

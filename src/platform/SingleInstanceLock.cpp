@@ -1,22 +1,95 @@
 #include "platform/SingleInstanceLock.h"
 
 #include <QByteArray>
-#include <QDir>
+#include <QFile>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-// A folder is safe for the lock when it is ours and nobody else may write to it, so that no
-// other user can create or replace the lock file before us.
-bool IsPrivateFolder(const QByteArray& path)
+// Where the lock lives below the home folder. It does not follow XDG_CACHE_HOME or
+// XDG_RUNTIME_DIR: every copy of the user must find the same file whatever its environment.
+constexpr const char* kCacheFolder = ".cache";
+constexpr const char* kLockFolder = "belvane";
+
+bool IsOurs(const struct stat& info)
 {
-    struct stat info {};
-    if (lstat(path.constData(), &info) != 0)
-        return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    return S_ISDIR(info.st_mode) && info.st_uid == geteuid();
+}
+
+// Nobody else may add, rename or remove entries in it.
+bool IsPrivate(const struct stat& info)
+{
+    return IsOurs(info) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+// HOME when it is a folder of ours, else the home folder the user database gives: a copy started
+// with another user's HOME (su without a login) still finds its own.
+QByteArray HomeFolder()
+{
+    struct stat info { };
+    const QByteArray home = qgetenv("HOME");
+    if (home.startsWith('/') && ::stat(home.constData(), &info) == 0 && IsOurs(info))
+        return home;
+    const struct passwd* entry = ::getpwuid(geteuid());
+    if (entry && entry->pw_dir && entry->pw_dir[0] == '/' && ::stat(entry->pw_dir, &info) == 0 && IsOurs(info))
+        return QByteArray(entry->pw_dir);
+    return {};
+}
+
+// Opens (making it first if need be) a private folder `name` below the folder `parent` refers to.
+// A symbolic link is followed only where `followLink` says so; either way the folder it ends at
+// must be ours and closed to others.
+int OpenPrivateFolder(int parent, const char* name, bool followLink)
+{
+    if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
+        return -1;
+    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    if (fd < 0)
+        return -1;
+    struct stat info { };
+    if (::fstat(fd, &info) != 0 || !IsPrivate(info)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// The lock folder, open, and its path; -1 when there is no safe one.
+int OpenLockFolder(QByteArray* path)
+{
+    const QByteArray home = HomeFolder();
+    if (home.isEmpty())
+        return -1;
+    const int homeFd = ::open(home.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (homeFd < 0)
+        return -1;
+    // ~/.cache is often a link the user made to another disk.
+    const int cacheFd = OpenPrivateFolder(homeFd, kCacheFolder, true);
+    ::close(homeFd);
+    if (cacheFd < 0)
+        return -1;
+    const int lockFd = OpenPrivateFolder(cacheFd, kLockFolder, false);
+    ::close(cacheFd);
+    if (lockFd >= 0 && path)
+        *path = home + '/' + kCacheFolder + '/' + kLockFolder;
+    return lockFd;
+}
+
+// A home folder shared between machines (NFS) must not make a copy on one of them stop a copy on
+// another, so the lock file is per machine.
+QByteArray HostSuffix()
+{
+    char host[HOST_NAME_MAX + 1] = {};
+    if (::gethostname(host, sizeof host - 1) != 0 || host[0] == '\0')
+        return {};
+    QByteArray name(host);
+    name.replace('/', '_');
+    return '@' + name;
 }
 }
 
@@ -33,27 +106,28 @@ SingleInstanceLock::~SingleInstanceLock()
 
 QString SingleInstanceLock::RuntimeDirectory()
 {
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && IsPrivateFolder(runtime))
-        return QString::fromLocal8Bit(runtime);
-
-    QByteArray tmp = qgetenv("TMPDIR");
-    if (tmp.isEmpty())
-        tmp = "/tmp";
-    const QByteArray folder = tmp + "/belvane-" + QByteArray::number(static_cast<qulonglong>(geteuid()));
-    if (::mkdir(folder.constData(), 0700) != 0 && errno != EEXIST)
+    QByteArray path;
+    const int folder = OpenLockFolder(&path);
+    if (folder < 0)
         return {};
-    return IsPrivateFolder(folder) ? QString::fromLocal8Bit(folder) : QString();
+    ::close(folder);
+    return QFile::decodeName(path);
+}
+
+QString SingleInstanceLock::FileName() const
+{
+    return name + QFile::decodeName(HostSuffix());
 }
 
 SingleInstanceLock::Result SingleInstanceLock::Acquire()
 {
-    const QString folder = RuntimeDirectory();
-    if (folder.isEmpty())
+    const int folder = OpenLockFolder(nullptr);
+    if (folder < 0)
         return Result::Unavailable;
-    const QByteArray path = QFile::encodeName(folder + QLatin1Char('/') + name);
+    const QByteArray file = QFile::encodeName(FileName());
     // O_CLOEXEC: a child process must not inherit the lock and keep it after we are gone.
-    fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    fd = ::openat(folder, file.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    ::close(folder);
     if (fd < 0)
         return Result::Unavailable;
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0)

@@ -2,8 +2,9 @@
 
 #include <QString>
 
-// The single-instance marker: an advisory lock on a file in the user's runtime directory.
-// The kernel drops the lock when the process ends, however it ends.
+// The single-instance marker: an advisory lock on a file in a private folder below the user's
+// home, the same for every copy of the user whatever its environment. The kernel drops the lock
+// when the process ends, however it ends.
 class SingleInstanceLock {
 public:
     enum class Result { Acquired, AlreadyRunning, Unavailable };
@@ -15,9 +16,11 @@ public:
 
     Result Acquire();
 
-    // The folder holding the lock file: XDG_RUNTIME_DIR when it is a private folder of ours,
-    // otherwise a private per-user folder under the temporary directory. Empty when neither is safe.
+    // The folder holding the lock file, ~/.cache/belvane (made private if missing); empty when
+    // it is not ours or open to others.
     static QString RuntimeDirectory();
+    // The lock file's name in that folder: the name with this machine's host name.
+    QString FileName() const;
 
 private:
     QString name;

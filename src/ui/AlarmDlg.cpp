@@ -1,12 +1,15 @@
 #include "ui/AlarmDlg.h"
 
 #include "editing/FitWidthValidator.h"
+#include "editing/ListRowDelegate.h"
 #include "model/AlarmTables.h"
 #include "ui/AboutDlg.h"
 #include "ui/AlarmListModel.h"
 #include "ui/AppIcon.h"
+#include "ui/ButtonAccessibility.h"
 #include "ui/DialogTemplate.h"
 #include "ui/GroupBoxStyle.h"
+#include "ui/MenuAccessibility.h"
 #include "ui/ResourceIds.h"
 
 #include <QApplication>
@@ -25,6 +28,7 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <algorithm>
 #include <limits>
 
@@ -60,6 +64,67 @@ void FitCaptions(const QWidget* client, const std::vector<QWidget*>& captions, c
     }
 }
 
+// The innermost group box around a rectangle, or the window's client area.
+QRect FrameAround(const QWidget* client, const QRect& rect)
+{
+    QRect frame = client->rect();
+    for (const QObject* child : client->children()) {
+        const auto* box = qobject_cast<const QGroupBox*>(child);
+        if (box && box->geometry().contains(rect) && box->width() * box->height() < frame.width() * frame.height())
+            frame = box->geometry();
+    }
+    return frame;
+}
+
+// Widens each drop-down list that is too narrow for its longest entry: into the gap on its right
+// and by moving the controls after it on its row along, as far as the group box around them leaves
+// room. `gap` is the least room kept to the next control and to the frame.
+void FitDropDownLists(const QWidget* client, const std::vector<QComboBox*>& combos, int gap)
+{
+    for (QComboBox* combo : combos) {
+        const int shortfall = combo->sizeHint().width() - combo->width();
+        if (shortfall <= 0)
+            continue;
+        const QRect rect = combo->geometry();
+        const QRect frame = FrameAround(client, rect);
+        std::vector<QWidget*> row;
+        int nextLeft = frame.right() - gap + 1;
+        int rowRight = rect.right();
+        for (QObject* child : client->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (!widget || widget == combo || qobject_cast<QGroupBox*>(widget))
+                continue;
+            const QRect other = widget->geometry();
+            if (other.left() > rect.right() && other.top() < rect.bottom() && other.bottom() > rect.top()
+                && frame.contains(other)) {
+                row.push_back(widget);
+                nextLeft = std::min(nextLeft, other.left() - gap);
+                rowRight = std::max(rowRight, other.right());
+            }
+        }
+        const int intoGap = std::clamp(nextLeft - rect.right() - 1, 0, shortfall);
+        const int shift = row.empty() ? 0 : std::clamp(frame.right() - gap - rowRight, 0, shortfall - intoGap);
+        for (QWidget* widget : row)
+            widget->move(widget->x() + shift, widget->y());
+        combo->resize(combo->width() + intoGap + shift, combo->height());
+    }
+}
+
+// A read-only box takes no text from outside the program either: the accessibility interface
+// sets a box's text through its validator, which QLineEdit::setText does not consult.
+class NoInputValidator final : public QValidator {
+public:
+    explicit NoInputValidator(QLineEdit* box)
+        : QValidator(box)
+        , edit(box)
+    {
+    }
+    State validate(QString& input, int&) const override { return input == edit->text() ? Acceptable : Invalid; }
+
+private:
+    const QLineEdit* edit;
+};
+
 // The first control in template order that takes the focus with Tab and can have it now.
 QWidget* FirstTabStop(const std::map<int, QWidget*>& controls, std::span<const ControlTemplate> items)
 {
@@ -79,6 +144,8 @@ CAlarmDlg::CAlarmDlg(Platform& platformServices)
     , platform(platformServices)
 {
     InitResources();
+    InstallButtonAccessibility(this);
+    InstallMenuAccessibility();
     appIcon = AppIcon();
     setObjectName(QStringLiteral("CAlarmDlg"));
     platform.timers.SetHandler([this](int id) { OnTimer(id); });
@@ -140,9 +207,19 @@ void CAlarmDlg::CreateControls()
         case ControlTemplate::Kind::Edit: {
             auto* edit = new QLineEdit(client);
             edit->setReadOnly(item.style & ControlTemplate::ReadOnly);
+            // A box that takes no typing shows the window's face behind its text, as read-only and
+            // disabled boxes do on the desktops that mark them at all.
+            QPalette look = edit->palette();
+            for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+                if (edit->isReadOnly() || group == QPalette::Disabled)
+                    look.setColor(group, QPalette::Base, look.color(group, QPalette::Window));
+            }
+            edit->setPalette(look);
             if (item.style & ControlTemplate::Centered)
                 edit->setAlignment(Qt::AlignCenter);
-            if (!(item.style & ControlTemplate::AutoHScroll))
+            if (edit->isReadOnly())
+                edit->setValidator(new NoInputValidator(edit));
+            else if (!(item.style & ControlTemplate::AutoHScroll))
                 edit->setValidator(new FitWidthValidator(edit));
             widget = edit;
             break;
@@ -150,6 +227,9 @@ void CAlarmDlg::CreateControls()
         case ControlTemplate::Kind::PushButton:
         case ControlTemplate::Kind::DefaultPushButton: {
             auto* button = new QPushButton(caption, client);
+            // No button becomes the default by taking the focus: Enter runs Add unless the user
+            // moved the focus to another button (keyPressEvent).
+            button->setAutoDefault(false);
             button->setDefault(item.kind == ControlTemplate::Kind::DefaultPushButton);
             widget = button;
             break;
@@ -242,6 +322,9 @@ void CAlarmDlg::CreateControls()
     alarmList->setWordWrap(false);
     alarmList->setMouseTracking(true);
     alarmList->setTabKeyNavigation(false);
+    // A list of rows: it scrolls by whole rows, underlines the row under the mouse and frames no cell.
+    alarmList->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    alarmList->setItemDelegate(new ListRowDelegate(alarmList));
     alarmList->verticalHeader()->hide();
     alarmList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     alarmList->verticalHeader()->setDefaultSectionSize(alarmList->fontMetrics().height() + 4);
@@ -269,12 +352,27 @@ void CAlarmDlg::ConnectControls()
         connect(edit, &QLineEdit::textChanged, this, [this] { OnFormChanged(); });
     for (QComboBox* combo : { weekdayCombo, killTimeCombo })
         connect(combo, &QComboBox::activated, this, [this] { OnFormChanged(); });
-    connect(addButton, &QPushButton::clicked, this, [this] { OnAdd(); });
+    for (QLineEdit* edit : { timeEdit, dateEdit, messageEdit })
+        connect(edit, &QLineEdit::textEdited, this, [this, edit] { lastEditedField = edit; });
+    for (QComboBox* combo : { weekdayCombo, killTimeCombo, snoozeCombo })
+        connect(combo, &QComboBox::activated, this, [this, combo] { lastEditedField = combo; });
+    // Each command leaves the focus where the user goes on: the form for the next alarm after Add,
+    // the list after the reminder's buttons.
+    connect(addButton, &QPushButton::clicked, this, [this] {
+        OnAdd();
+        FocusIfInWindow(FirstFormField());
+    });
     connect(updateButton, &QPushButton::clicked, this, [this] { OnUpdate(); });
     connect(removeButton, &QPushButton::clicked, this, [this] { OnRemove(); });
     connect(clearButton, &QPushButton::clicked, this, [this] { OnClear(); });
-    connect(snoozeButton, &QPushButton::clicked, this, [this] { Snooze(); });
-    connect(stopAlarmButton, &QPushButton::clicked, this, [this] { OnStopAlarm(); });
+    connect(snoozeButton, &QPushButton::clicked, this, [this] {
+        Snooze();
+        FocusIfInWindow(alarmList);
+    });
+    connect(stopAlarmButton, &QPushButton::clicked, this, [this] {
+        OnStopAlarm();
+        FocusIfInWindow(alarmList);
+    });
     connect(browseButton, &QPushButton::clicked, this, [this] { OnBrowseSound(); });
     connect(previewPlayButton, &QPushButton::clicked, this, [this] { OnPreviewPlay(); });
     connect(previewStopButton, &QPushButton::clicked, this, [this] { OnPreviewStop(); });
@@ -325,6 +423,8 @@ bool CAlarmDlg::OnInitDialog()
         killTimeCombo->addItem(QString::fromUtf8(choice.text));
     for (const WeeklyChoice& choice : kWeeklyChoices)
         weekdayCombo->addItem(QString::fromUtf8(choice.text));
+    FitDropDownLists(
+        snoozeCombo->parentWidget(), { snoozeCombo, killTimeCombo, weekdayCombo }, DialogUnits(font()).X(2));
     // 9. The notification icon's description; the icon is not shown yet.
     trayIconData.cbSize = 88;
     trayIconData.hWnd = this;
@@ -363,7 +463,60 @@ void CAlarmDlg::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // Enter on a button the user moved the focus to presses that button; elsewhere it is Add's.
+    const bool enter = (event->key() == Qt::Key_Return && event->modifiers() == Qt::NoModifier)
+        || (event->key() == Qt::Key_Enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier);
+    auto* focused = qobject_cast<QPushButton*>(focusWidget());
+    if (enter && focused && isAncestorOf(focused) && focused->isEnabled() && focused->isVisibleTo(this)) {
+        event->accept();
+        focused->click();
+        return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+bool CAlarmDlg::focusNextPrevChild(bool next)
+{
+    // Qt moves the focus of a control that is being disabled or hidden to the next one in the tab
+    // order, often a button that Enter would then press.
+    QWidget* current = focusWidget();
+    if (current && current != this && (!current->isEnabled() || !current->isVisibleTo(this))) {
+        QWidget* target = FocusAfterLosing(current);
+        if (target && target != current && target->isEnabled() && target->isVisibleTo(this)) {
+            target->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
+    return QDialog::focusNextPrevChild(next);
+}
+
+QWidget* CAlarmDlg::FocusAfterLosing(const QWidget* control) const
+{
+    if (control == addButton)
+        return FirstFormField();
+    if (control == snoozeButton || control == stopAlarmButton)
+        return alarmList;
+    QWidget* edited = lastEditedField.data();
+    if (edited && edited != control && edited->isEnabled() && edited->isVisibleTo(this))
+        return edited;
+    return alarmList;
+}
+
+QWidget* CAlarmDlg::FirstFormField() const
+{
+    for (QWidget* field : std::initializer_list<QWidget*> { dateEdit, weekdayCombo }) {
+        if (field->isEnabled() && field->isVisibleTo(this))
+            return field;
+    }
+    return timeEdit;
+}
+
+void CAlarmDlg::FocusIfInWindow(QWidget* target)
+{
+    // A command run from elsewhere (the tray menu, a prompt) leaves the window's focus alone.
+    QWidget* current = focusWidget();
+    if (target && (!current || isAncestorOf(current)) && target->isEnabled() && target->isVisibleTo(this))
+        target->setFocus(Qt::OtherFocusReason);
 }
 
 void CAlarmDlg::closeEvent(QCloseEvent* event)

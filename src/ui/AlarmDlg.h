@@ -80,6 +80,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
     // ui/AlarmDlg.cpp
     bool OnInitDialog();
@@ -174,6 +175,11 @@ private:
     // ui/AlarmDlg.cpp: building the window from its templates.
     void CreateControls();
     void ConnectControls();
+    // Where the focus goes when the control holding it is disabled or hidden: never a push button,
+    // so that Enter can only run the default button.
+    QWidget* FocusAfterLosing(const QWidget* control) const;
+    QWidget* FirstFormField() const;
+    void FocusIfInWindow(QWidget* target);
     // ui/Commands.cpp
     void CreateMenuBar();
 
@@ -233,6 +239,8 @@ private:
     QMenuBar* menuBar = nullptr;
     std::map<int, QWidget*> controls;
     std::map<int, QAction*> menuCommands;
+    // The form's field the user changed last, where the focus returns after a command.
+    QPointer<QWidget> lastEditedField;
     // engine/Tick.cpp: which moments the due check has examined, and the alarms by time.
     SecondsToExamine examinedSeconds;
     DueIndex dueIndex;

@@ -3,6 +3,7 @@
 #include "ui/ResourceIds.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QPointer>
@@ -89,7 +90,9 @@ void CAlarmDlg::OnTrayNotify(int wParam, int lParam)
         const QPoint cursor = platform.app.CursorPos();
         int command = 0;
         {
-            QMenu menu(this);
+            // The tray's menu, not the hidden window's: a top-level of the application, where
+            // the accessibility tree shows it while it is open.
+            QMenu menu;
             menu.setObjectName(QStringLiteral("IDR_TRAYMENU"));
             FillTrayMenu(menu);
             OnInitMenuPopup(&menu);
@@ -116,6 +119,11 @@ void CAlarmDlg::OnRestore()
     raise();
     activateWindow();
     platform.tray.Delete();
+    // A prompt open over the window is what the user came back for: it goes in front of it.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this && modal->isVisible()) {
+        modal->raise();
+        modal->activateWindow();
+    }
 }
 
 void CAlarmDlg::OnTrayAvailabilityChanged(bool available)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # One copy at a time: a second copy ends at once, silently and without a window, and the first is
 # untouched; of ten copies started together exactly one runs; after the running copy is killed
-# (SIGKILL) or exits, a new copy starts normally; without XDG_RUNTIME_DIR the rule still holds.
+# (SIGKILL) or exits, a new copy starts normally; a copy without XDG_RUNTIME_DIR and one with it
+# (either order) share the lock.
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
 # Checks that exactly one of the pids runs and owns the one window titled Belvane; sets SURVIVOR.
@@ -61,21 +62,35 @@ note "after SIGKILL and after Exit a new copy starts normally"
 kill -KILL "$BELVANE_PID"
 wait_for_exit "$BELVANE_PID" 3 "the last copy after SIGKILL"
 
-# Without a runtime folder the lock lives in a private folder under the temporary directory.
-mkdir -m 700 "$WORK/tmp"
-(
-    unset XDG_RUNTIME_DIR
-    export TMPDIR=$WORK/tmp
+# Every copy of the user finds the same lock whatever its environment: a copy started with a
+# runtime folder and one started without it agree, in either order, as do copies with different
+# runtime and temporary folders.
+mkdir -m 700 "$WORK/tmp" "$WORK/runtime2"
+harness_runtime=$XDG_RUNTIME_DIR
+use_environment()
+{
+    case $1 in
+        with) export XDG_RUNTIME_DIR=$harness_runtime; unset TMPDIR ;;
+        without) unset XDG_RUNTIME_DIR; export TMPDIR=$WORK/tmp ;;
+        other) export XDG_RUNTIME_DIR=$WORK/runtime2 TMPDIR=$WORK/tmp ;;
+    esac
+}
+for pair in "with without" "without with" "with other"; do
+    read -r first_env second_env <<<"$pair"
+    use_environment "$first_env"
     start_belvane
-    wait_for_window Belvane 10 >/dev/null
-    lock=$TMPDIR/belvane-$(id -u)/'BELVANE_PROGRAM_TIMER_ISH!!!'
-    [ -f "$lock" ] || fail "no lock file at $lock without XDG_RUNTIME_DIR"
-    [ "$(stat -c %a "$(dirname "$lock")")" = 700 ] || fail "the lock's folder is open to others"
     first=$BELVANE_PID
+    wait_for_window Belvane 10 >/dev/null
+    use_environment "$second_env"
     start_belvane
-    wait_for_exit "$BELVANE_PID" 1 "a second copy without XDG_RUNTIME_DIR"
-    is_running "$first" || fail "the first copy ended (no XDG_RUNTIME_DIR)"
+    wait_for_exit "$BELVANE_PID" 1 "a second copy ($second_env a runtime folder) beside one started $first_env"
+    is_running "$first" || fail "the first copy ($first_env a runtime folder) ended when the second started"
+    [ "$(window_count Belvane)" = 1 ] || fail "$(window_count Belvane) windows titled Belvane ($pair)"
     kill -KILL "$first"
-    wait_for_exit "$first" 3 "the copy without XDG_RUNTIME_DIR"
-)
-note "without XDG_RUNTIME_DIR a second copy still ends at once"
+    wait_for_exit "$first" 3 "the copy started $first_env a runtime folder"
+done
+use_environment with
+lock="$HOME/.cache/belvane/BELVANE_PROGRAM_TIMER_ISH!!!@$(hostname)"
+[ -f "$lock" ] || fail "no lock file at $lock"
+[ "$(stat -c %a "$(dirname "$lock")")" = 700 ] || fail "the lock's folder is open to others"
+note "copies with and without a runtime folder, in either order, share one lock: the second ends"

@@ -29,7 +29,7 @@ read -r functions decorations < <(xprop -id "$window" _MOTIF_WM_HINTS | sed -n '
 ((decorations & 0x40)) && fail "the window has a maximise box (decorations $decorations)"
 note "the window maps with a fixed size of $min, a minimise box and no maximise box"
 
-lock=$XDG_RUNTIME_DIR/'BELVANE_PROGRAM_TIMER_ISH!!!'
+lock=$HOME/.cache/belvane/'BELVANE_PROGRAM_TIMER_ISH!!!'@$(hostname)
 [ -f "$lock" ] || fail "no lock file at $lock"
 [ "$(stat -c %a "$lock")" = 600 ] || fail "the lock file is readable by others: mode $(stat -c %a "$lock")"
 

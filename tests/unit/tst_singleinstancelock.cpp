@@ -13,9 +13,14 @@
 namespace {
 const QString kName = QStringLiteral("BELVANE_PROGRAM_TIMER_ISH!!!");
 
-QString OwnFallback(const QString& tmp)
+QString LockFolder(const QString& home)
 {
-    return tmp + QStringLiteral("/belvane-") + QString::number(geteuid());
+    return home + QStringLiteral("/.cache/belvane");
+}
+
+QString LockFile(const QString& home)
+{
+    return LockFolder(home) + QLatin1Char('/') + SingleInstanceLock(kName).FileName();
 }
 
 // Blocks until the other end of the pipe is closed.
@@ -35,27 +40,35 @@ private slots:
     void secondLockIsRefusedUntilTheFirstGoes();
     void ofTenProcessesStartedTogetherOneWins();
     void childProcessesDoNotKeepTheLock();
-    void unsafeRuntimeDirectoryFallsBack_data();
-    void unsafeRuntimeDirectoryFallsBack();
-    void fallbackTakenByAnotherUserRunsUnprotected_data();
-    void fallbackTakenByAnotherUserRunsUnprotected();
+    void sameLockWhateverTheEnvironment_data();
+    void sameLockWhateverTheEnvironment();
+    void lockFolderTakenByAnotherUserRunsUnprotected_data();
+    void lockFolderTakenByAnotherUserRunsUnprotected();
     void lockPathThatIsASymlinkIsNotFollowed();
 
 private:
+    void SetRuntime(const QString& how);
+
+    std::unique_ptr<QTemporaryDir> home;
     std::unique_ptr<QTemporaryDir> runtime;
     std::unique_ptr<QTemporaryDir> tmp;
+    QByteArray savedHome;
     QByteArray savedRuntime;
     QByteArray savedTmp;
 };
 
 void TstSingleInstanceLock::init()
 {
+    savedHome = qgetenv("HOME");
     savedRuntime = qgetenv("XDG_RUNTIME_DIR");
     savedTmp = qgetenv("TMPDIR");
+    home = std::make_unique<QTemporaryDir>();
     runtime = std::make_unique<QTemporaryDir>();
     tmp = std::make_unique<QTemporaryDir>();
-    QVERIFY(runtime->isValid() && tmp->isValid());
-    QVERIFY(::chmod(QFile::encodeName(runtime->path()).constData(), 0700) == 0);
+    QVERIFY(home->isValid() && runtime->isValid() && tmp->isValid());
+    for (const QTemporaryDir* dir : { home.get(), runtime.get() })
+        QVERIFY(::chmod(QFile::encodeName(dir->path()).constData(), 0700) == 0);
+    qputenv("HOME", QFile::encodeName(home->path()));
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
     qputenv("TMPDIR", QFile::encodeName(tmp->path()));
 }
@@ -63,13 +76,15 @@ void TstSingleInstanceLock::init()
 void TstSingleInstanceLock::cleanup()
 {
     // Let the temporary folders be removed whatever a test did to their modes and owners.
-    for (const QString& path : { runtime->path(), tmp->path(), OwnFallback(tmp->path()) }) {
+    for (const QString& path : { home->path() + QStringLiteral("/.cache"), LockFolder(home->path()) }) {
         const QByteArray name = QFile::encodeName(path);
         if (::lchown(name.constData(), geteuid(), getegid()) != 0) { }
         if (::chmod(name.constData(), 0700) != 0) { }
     }
+    home.reset();
     runtime.reset();
     tmp.reset();
+    savedHome.isNull() ? qunsetenv("HOME") : qputenv("HOME", savedHome);
     savedRuntime.isNull() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", savedRuntime);
     savedTmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", savedTmp);
 }
@@ -79,10 +94,14 @@ void TstSingleInstanceLock::lockFileIsPrivateToTheUser()
     SingleInstanceLock lock(kName);
     QCOMPARE(lock.Acquire(), SingleInstanceLock::Result::Acquired);
     struct stat info { };
-    QCOMPARE(::lstat(QFile::encodeName(runtime->path() + QLatin1Char('/') + kName).constData(), &info), 0);
+    QCOMPARE(::lstat(QFile::encodeName(LockFile(home->path())).constData(), &info), 0);
     QVERIFY(S_ISREG(info.st_mode));
     QCOMPARE(info.st_uid, geteuid());
     QCOMPARE(info.st_mode & 0777, mode_t { 0600 });
+    QCOMPARE(::lstat(QFile::encodeName(LockFolder(home->path())).constData(), &info), 0);
+    QVERIFY(S_ISDIR(info.st_mode));
+    QCOMPARE(info.st_mode & 0777, mode_t { 0700 });
+    QCOMPARE(SingleInstanceLock::RuntimeDirectory(), LockFolder(home->path()));
 }
 
 void TstSingleInstanceLock::secondLockIsRefusedUntilTheFirstGoes()
@@ -182,94 +201,109 @@ void TstSingleInstanceLock::childProcessesDoNotKeepTheLock()
     QCOMPARE(result, SingleInstanceLock::Result::Acquired);
 }
 
-void TstSingleInstanceLock::unsafeRuntimeDirectoryFallsBack_data()
+void TstSingleInstanceLock::SetRuntime(const QString& how)
 {
-    QTest::addColumn<QString>("how");
-    QTest::newRow("unset") << "unset";
-    QTest::newRow("empty") << "empty";
-    QTest::newRow("writable by everyone") << "0777";
-    QTest::newRow("writable by the group") << "0770";
-    QTest::newRow("owned by another user") << "other owner";
-    QTest::newRow("a symbolic link") << "symlink";
-    QTest::newRow("missing") << "missing";
-}
-
-void TstSingleInstanceLock::unsafeRuntimeDirectoryFallsBack()
-{
-    QFETCH(QString, how);
-    const QByteArray path = QFile::encodeName(runtime->path());
     if (how == QLatin1String("unset")) {
         qunsetenv("XDG_RUNTIME_DIR");
     } else if (how == QLatin1String("empty")) {
         qputenv("XDG_RUNTIME_DIR", "");
-    } else if (how == QLatin1String("other owner")) {
-        if (geteuid() != 0)
-            QSKIP("needs root to give a folder to another user");
-        QVERIFY(::chown(path.constData(), 65534, 65534) == 0);
-    } else if (how == QLatin1String("symlink")) {
-        const QByteArray link = QFile::encodeName(tmp->path() + QStringLiteral("/runtime-link"));
-        QVERIFY(::symlink(path.constData(), link.constData()) == 0);
-        qputenv("XDG_RUNTIME_DIR", link);
-    } else if (how == QLatin1String("missing")) {
-        qputenv("XDG_RUNTIME_DIR", path + "/not-there");
+    } else if (how == QLatin1String("another folder")) {
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(tmp->path()));
+        qputenv("TMPDIR", QFile::encodeName(runtime->path()));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(tmp->path()));
     } else {
-        QVERIFY(::chmod(path.constData(), how.toUInt(nullptr, 8)) == 0);
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime->path()));
+        qputenv("TMPDIR", QFile::encodeName(tmp->path()));
+        qunsetenv("XDG_CACHE_HOME");
     }
-
-    QCOMPARE(SingleInstanceLock::RuntimeDirectory(), OwnFallback(tmp->path()));
-    const QFileInfo fallback(OwnFallback(tmp->path()));
-    QVERIFY(fallback.isDir() && !fallback.isSymLink());
-    QVERIFY(!(fallback.permissions() & (QFile::WriteGroup | QFile::WriteOther | QFile::ReadOther)));
-
-    SingleInstanceLock first(kName);
-    QCOMPARE(first.Acquire(), SingleInstanceLock::Result::Acquired);
-    SingleInstanceLock second(kName);
-    QCOMPARE(second.Acquire(), SingleInstanceLock::Result::AlreadyRunning);
-    QVERIFY(QFileInfo::exists(fallback.filePath() + QLatin1Char('/') + kName));
 }
 
-void TstSingleInstanceLock::fallbackTakenByAnotherUserRunsUnprotected_data()
+void TstSingleInstanceLock::sameLockWhateverTheEnvironment_data()
 {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("runtime folder, then none") << "set"
+                                               << "unset";
+    QTest::newRow("none, then a runtime folder") << "unset"
+                                                 << "set";
+    QTest::newRow("runtime folder, then an empty one") << "set"
+                                                       << "empty";
+    QTest::newRow("other runtime, temporary and cache folders") << "set"
+                                                                << "another folder";
+}
+
+void TstSingleInstanceLock::sameLockWhateverTheEnvironment()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+
+    SetRuntime(first);
+    SingleInstanceLock running(kName);
+    QCOMPARE(running.Acquire(), SingleInstanceLock::Result::Acquired);
+    SetRuntime(second);
+    QCOMPARE(SingleInstanceLock::RuntimeDirectory(), LockFolder(home->path()));
+    SingleInstanceLock starting(kName);
+    QCOMPARE(starting.Acquire(), SingleInstanceLock::Result::AlreadyRunning);
+    qunsetenv("XDG_CACHE_HOME");
+}
+
+void TstSingleInstanceLock::lockFolderTakenByAnotherUserRunsUnprotected_data()
+{
+    QTest::addColumn<QString>("folder"); // below the home folder
     QTest::addColumn<QString>("how");
-    QTest::newRow("folder made by another user") << "other owner";
-    QTest::newRow("folder open to everyone") << "0777";
-    QTest::newRow("a symbolic link to another folder") << "symlink";
-    QTest::newRow("a plain file") << "file";
+    QTest::newRow("made by another user") << ".cache/belvane"
+                                          << "other owner";
+    QTest::newRow("open to everyone") << ".cache/belvane"
+                                      << "0777";
+    QTest::newRow("writable by the group") << ".cache/belvane"
+                                           << "0770";
+    QTest::newRow("a symbolic link to another folder") << ".cache/belvane"
+                                                       << "symlink";
+    QTest::newRow("a plain file") << ".cache/belvane"
+                                  << "file";
+    QTest::newRow("the cache folder open to everyone") << ".cache"
+                                                       << "0777";
+    QTest::newRow("the cache folder made by another user") << ".cache"
+                                                           << "other owner";
+    QTest::newRow("the cache folder a plain file") << ".cache"
+                                                   << "file";
 }
 
-void TstSingleInstanceLock::fallbackTakenByAnotherUserRunsUnprotected()
+void TstSingleInstanceLock::lockFolderTakenByAnotherUserRunsUnprotected()
 {
+    QFETCH(QString, folder);
     QFETCH(QString, how);
-    qunsetenv("XDG_RUNTIME_DIR");
-    const QByteArray fallback = QFile::encodeName(OwnFallback(tmp->path()));
+    const QString path = home->path() + QLatin1Char('/') + folder;
+    const QByteArray name = QFile::encodeName(path);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
     if (how == QLatin1String("symlink")) {
-        QVERIFY(::symlink(QFile::encodeName(runtime->path()).constData(), fallback.constData()) == 0);
+        QVERIFY(::symlink(QFile::encodeName(runtime->path()).constData(), name.constData()) == 0);
     } else if (how == QLatin1String("file")) {
-        QFile file(OwnFallback(tmp->path()));
+        QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
     } else {
-        QVERIFY(::mkdir(fallback.constData(), 0700) == 0);
+        QVERIFY(::mkdir(name.constData(), 0700) == 0);
         if (how == QLatin1String("other owner")) {
             if (geteuid() != 0)
                 QSKIP("needs root to give a folder to another user");
-            QVERIFY(::chown(fallback.constData(), 65534, 65534) == 0);
+            QVERIFY(::chown(name.constData(), 65534, 65534) == 0);
         } else {
-            QVERIFY(::chmod(fallback.constData(), 0777) == 0);
+            QVERIFY(::chmod(name.constData(), how.toUInt(nullptr, 8)) == 0);
         }
     }
     // Nobody else's file is used: the program runs as a first copy, without the protection.
     QCOMPARE(SingleInstanceLock::RuntimeDirectory(), QString());
     SingleInstanceLock lock(kName);
     QCOMPARE(lock.Acquire(), SingleInstanceLock::Result::Unavailable);
-    QVERIFY(!QFileInfo::exists(runtime->path() + QLatin1Char('/') + kName));
+    QVERIFY(QDir(runtime->path()).isEmpty());
 }
 
 void TstSingleInstanceLock::lockPathThatIsASymlinkIsNotFollowed()
 {
+    QVERIFY(!SingleInstanceLock::RuntimeDirectory().isEmpty());
     const QString target = tmp->path() + QStringLiteral("/elsewhere");
-    QVERIFY(::symlink(QFile::encodeName(target).constData(),
-                QFile::encodeName(runtime->path() + QLatin1Char('/') + kName).constData())
-        == 0);
+    QVERIFY(
+        ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(LockFile(home->path())).constData()) == 0);
     SingleInstanceLock lock(kName);
     QCOMPARE(lock.Acquire(), SingleInstanceLock::Result::Unavailable);
     QVERIFY(!QFileInfo::exists(target));

@@ -7,6 +7,7 @@
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QTest>
@@ -37,7 +38,30 @@ AlarmEvent Alarm(std::int32_t repeatCode, const char* dateText, const char* time
 }
 
 using Fixtures::Messages;
+
+// How the user presses a button: the mouse, or Space once the focus is on it.
+enum class By { Mouse, Space };
+
+void PressBy(FormDriver& form, int id, By by)
+{
+    if (by == By::Mouse) {
+        form.Press(id);
+        return;
+    }
+    form.Button(id)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(form.Button(id), Qt::Key_Space);
 }
+
+// Enter where the focus is, as the user presses it next.
+void PressEnter(CAlarmDlg& dlg)
+{
+    QWidget* focused = dlg.focusWidget();
+    QVERIFY(focused);
+    QTest::keyClick(focused, Qt::Key_Return);
+}
+}
+
+Q_DECLARE_METATYPE(By)
 
 class TstEditing : public QObject {
     Q_OBJECT
@@ -71,6 +95,15 @@ private slots:
     void dateAndTimeBoxesTakeOnlyWhatFits_data();
     void dateAndTimeBoxesTakeOnlyWhatFits();
     void textsTravelAsUtf8();
+    void focusAfterAButtonDisablesItself_data();
+    void focusAfterAButtonDisablesItself();
+    void enterPressesOnlyTheButtonAimedAt_data();
+    void enterPressesOnlyTheButtonAimedAt();
+    void weeklyCodeBeyondTheTableShowsNoDay();
+    void accessibleActionsRunTheClickHandlers_data();
+    void accessibleActionsRunTheClickHandlers();
+    void accessibleTextGoesOnlyIntoBoxesThatTakeTyping_data();
+    void accessibleTextGoesOnlyIntoBoxesThatTakeTyping();
 };
 
 void TstEditing::cleanup()
@@ -553,3 +586,218 @@ void TstEditing::textsTravelAsUtf8()
 
 QTEST_MAIN(TstEditing)
 #include "tst_editing.moc"
+
+void TstEditing::focusAfterAButtonDisablesItself_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<By>("by");
+    QTest::addColumn<int>("focus"); // the control that has the focus afterwards
+    QTest::addColumn<QStringList>("afterEnter"); // the alarms' messages once Enter is pressed
+    QTest::addColumn<bool>("snoozedAfterEnter");
+
+    // Enter then runs Add, the default button, or nothing where Add is disabled.
+    const QStringList both { "first", "second" };
+    QTest::newRow("Add: the form's first field, Add disabled")
+        << IDC_ADD << By::Space << IDC_DATE << QStringList { "first", "second", "third" } << false;
+    QTest::newRow("Update clicked: the field edited last")
+        << IDC_UPDATE << By::Mouse << IDC_MESSAGE << QStringList { "first, changed", "second" } << false;
+    QTest::newRow("Update by Space: the field edited last")
+        << IDC_UPDATE << By::Space << IDC_MESSAGE << QStringList { "first, changed", "second" } << false;
+    QTest::newRow("Remove of the last alarm: the field edited last, Enter adds the form's alarm")
+        << IDC_REMOVE << By::Space << IDC_MESSAGE << QStringList { "first" } << false;
+    QTest::newRow("Clear: the field edited last, Enter adds the form's alarm")
+        << IDC_CLEAR << By::Space << IDC_MESSAGE << QStringList { "second" } << false;
+    QTest::newRow("Snooze clicked: the list, still snoozed")
+        << IDC_SNOOZE << By::Mouse << IDC_ALARM_LIST << QStringList { "first", "second", "third" } << true;
+    QTest::newRow("Snooze by Space: the list, still snoozed")
+        << IDC_SNOOZE << By::Space << IDC_ALARM_LIST << QStringList { "first", "second", "third" } << true;
+    QTest::newRow("Stop Alarm, End Reminder: the list")
+        << IDC_STOP_ALARM << By::Space << IDC_ALARM_LIST << QStringList { "first", "second", "third" } << false;
+    QTest::newRow("preview play: the field edited last")
+        << IDC_PREVIEW_PLAY << By::Space << IDC_MESSAGE << QStringList { "first", "second", "third" } << false;
+}
+
+void TstEditing::focusAfterAButtonDisablesItself()
+{
+    QFETCH(int, button);
+    QFETCH(By, by);
+    QFETCH(int, focus);
+    QFETCH(QStringList, afterEnter);
+    QFETCH(bool, snoozedAfterEnter);
+
+    Window w;
+    w.dlg.activateWindow();
+    w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("08:30:00 AM"), QStringLiteral("first"));
+    w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("09:30:00 AM"), QStringLiteral("second"));
+    switch (button) {
+    case IDC_UPDATE:
+        w.form.ClickRow(0);
+        w.form.Type(IDC_MESSAGE, QStringLiteral("first, changed"));
+        break;
+    case IDC_REMOVE:
+        w.form.ClickRow(0);
+        w.form.Press(IDC_REMOVE);
+        break;
+    case IDC_CLEAR:
+        break;
+    case IDC_SNOOZE:
+    case IDC_STOP_ALARM:
+        // A daily alarm rings at the next second; the form holds a third alarm ready to add.
+        Access::setEvents(w.dlg,
+            Fixtures::Alarms({ Alarm(kRepeatDaily, "Daily", "12:05:10 AM", "first"),
+                Alarm(kRepeatDaily, "Daily", "12:05:20 AM", "second") }));
+        w.fake.Advance(1500);
+        QVERIFY(Access::ringing(w.dlg));
+        w.form.Type(IDC_TIME, QStringLiteral("10:30:00 AM"));
+        w.form.Type(IDC_MESSAGE, QStringLiteral("third"));
+        if (button == IDC_STOP_ALARM)
+            w.fake.modal.QueueDialog([](QDialog&) { return int(QDialog::Rejected); });
+        break;
+    default:
+        w.form.Type(IDC_TIME, QStringLiteral("10:30:00 AM"));
+        w.form.Type(IDC_MESSAGE, QStringLiteral("third"));
+        break;
+    }
+    PressBy(w.form, button, by);
+    QVERIFY(!w.form.Button(button)->isEnabled());
+    QCOMPARE(w.dlg.focusWidget(), w.dlg.Control(focus));
+
+    PressEnter(w.dlg);
+    QCOMPARE(Messages(w.Events()), afterEnter);
+    QCOMPARE(Access::snoozed(w.dlg), snoozedAfterEnter);
+    QVERIFY(w.fake.modal.AllAnswersUsed());
+    QVERIFY(!qobject_cast<QPushButton*>(w.dlg.focusWidget()) || w.dlg.focusWidget() == w.form.Button(IDC_ADD));
+}
+
+void TstEditing::enterPressesOnlyTheButtonAimedAt_data()
+{
+    QTest::addColumn<int>("focus"); // where the user moved the focus before Enter
+    QTest::addColumn<QStringList>("afterEnter");
+
+    QTest::newRow("message box: Add") << IDC_MESSAGE << QStringList { "first", "second", "third" };
+    QTest::newRow("the list: Add") << IDC_ALARM_LIST << QStringList { "first", "second", "third" };
+    QTest::newRow("a radio button: Add") << IDC_WEEKLY << QStringList { "first", "second", "third" };
+    QTest::newRow("Remove: Remove") << IDC_REMOVE << QStringList { "first" };
+    QTest::newRow("Clear: Clear") << IDC_CLEAR << QStringList {};
+    QTest::newRow("Update: Update") << IDC_UPDATE << QStringList { "first", "third" };
+}
+
+void TstEditing::enterPressesOnlyTheButtonAimedAt()
+{
+    QFETCH(int, focus);
+    QFETCH(QStringList, afterEnter);
+
+    Window w;
+    w.dlg.activateWindow();
+    w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("08:30:00 AM"), QStringLiteral("first"));
+    w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("09:30:00 AM"), QStringLiteral("second"));
+    w.form.Type(IDC_TIME, QStringLiteral("10:30:00 AM"));
+    w.form.Type(IDC_MESSAGE, QStringLiteral("third"));
+    QCOMPARE(w.form.Buttons(), QStringLiteral("AURC"));
+
+    w.dlg.Control(focus)->setFocus(Qt::TabFocusReason);
+    PressEnter(w.dlg);
+    QCOMPARE(Messages(w.Events()), afterEnter);
+}
+
+void TstEditing::weeklyCodeBeyondTheTableShowsNoDay()
+{
+    Window w;
+    // A weekly code with no entry in the weekday list, as an edited alarm file can hold.
+    Access::setEvents(w.dlg, Fixtures::Alarms({ Alarm(9, "Mondays", "08:30:00 AM", "odd") }));
+    w.form.ClickRow(0);
+    QVERIFY(w.form.Radio(IDC_WEEKLY)->isChecked());
+    QCOMPARE(w.form.Combo(IDC_WEEKDAY)->currentIndex(), -1);
+    QCOMPARE(w.form.Combo(IDC_WEEKDAY)->currentText(), QString());
+    w.form.Type(IDC_MESSAGE, QStringLiteral("odd, changed"));
+    QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
+
+    w.form.Choose(IDC_WEEKDAY, 2);
+    QCOMPARE(w.form.Buttons(), QStringLiteral("AURC"));
+    w.form.Press(IDC_ADD);
+    QCOMPARE(w.Event(1).dateText, QByteArray("Wednesdays"));
+    QCOMPARE(w.Event(1).repeatCode, 2);
+}
+
+void TstEditing::accessibleActionsRunTheClickHandlers_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<int>("frequency");
+    QTest::addColumn<QString>("date"); // the date box afterwards
+    QTest::addColumn<bool>("killTimeEnabled");
+    QTest::addColumn<QString>("buttons");
+    QTest::addColumn<int>("alarms");
+
+    const QString toggle = QAccessibleActionInterface::toggleAction();
+    const QString press = QAccessibleActionInterface::pressAction();
+    // The form starts as the alarm just added: Once, 03/07/2004 08:30:00 AM, both options clear.
+    QTest::newRow("Daily, toggle") << IDC_DAILY << toggle << 1 << "Daily" << false << "AURC" << 1;
+    QTest::newRow("Weekly, toggle") << IDC_WEEKLY << toggle << 2 << "03/07/2004" << false << "AURC" << 1;
+    QTest::newRow("Once while checked, toggle") << IDC_ONCE << toggle << 0 << "07/03/2024" << false << "AURC" << 1;
+    QTest::newRow("Auto Kill, toggle") << IDC_AUTO_KILL << toggle << 0 << "03/07/2004" << true << "-URC" << 1;
+    QTest::newRow("Auto Kill, press") << IDC_AUTO_KILL << press << 0 << "03/07/2004" << true << "-URC" << 1;
+    QTest::newRow("Auto Alert, toggle") << IDC_AUTO_ALERT << toggle << 0 << "03/07/2004" << false << "-URC" << 1;
+    QTest::newRow("Auto Alert, press") << IDC_AUTO_ALERT << press << 0 << "03/07/2004" << false << "-URC" << 1;
+    QTest::newRow("Remove, press") << IDC_REMOVE << press << 0 << "03/07/2004" << false << "A---" << 0;
+    QTest::newRow("Add, press while disabled") << IDC_ADD << press << 0 << "03/07/2004" << false << "--RC" << 1;
+}
+
+void TstEditing::accessibleActionsRunTheClickHandlers()
+{
+    QFETCH(int, id);
+    QFETCH(QString, action);
+    QFETCH(int, frequency);
+    QFETCH(QString, date);
+    QFETCH(bool, killTimeEnabled);
+    QFETCH(QString, buttons);
+    QFETCH(int, alarms);
+
+    Window w;
+    w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("08:30:00 AM"), QStringLiteral("first"));
+    QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(w.dlg.Control(id));
+    QVERIFY(control && control->actionInterface());
+    if (w.dlg.Control(id)->isEnabled())
+        QVERIFY(control->actionInterface()->actionNames().contains(action));
+    control->actionInterface()->doAction(action);
+
+    QCOMPARE(Access::frequency(w.dlg), frequency);
+    QCOMPARE(w.Text(IDC_DATE), date);
+    QCOMPARE(w.form.Combo(IDC_WEEKDAY)->isVisibleTo(&w.dlg), frequency == 2);
+    QCOMPARE(w.form.Combo(IDC_KILL_TIME)->isEnabled(), killTimeEnabled);
+    QCOMPARE(w.form.Buttons(), buttons);
+    QCOMPARE(w.Events().Count(), alarms);
+    if (const auto* box = qobject_cast<QAbstractButton*>(w.dlg.Control(id)); box->isCheckable())
+        QCOMPARE(bool(control->state().checked), box->isChecked());
+}
+
+void TstEditing::accessibleTextGoesOnlyIntoBoxesThatTakeTyping_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<QString>("buttons");
+
+    QTest::newRow("message box") << IDC_MESSAGE << true << "-URC";
+    QTest::newRow("time box") << IDC_TIME << true << "AURC";
+    QTest::newRow("sound file box, read-only") << IDC_SOUND_FILE << false << "--RC";
+    QTest::newRow("clock date, read-only") << IDC_CLOCK_DATE << false << "--RC";
+    QTest::newRow("clock time, read-only") << IDC_CLOCK_TIME << false << "--RC";
+}
+
+void TstEditing::accessibleTextGoesOnlyIntoBoxesThatTakeTyping()
+{
+    QFETCH(int, id);
+    QFETCH(bool, taken);
+    QFETCH(QString, buttons);
+
+    Window w;
+    w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("08:30:00 AM"), QStringLiteral("first"));
+    const QString before = w.Text(id);
+    const QString text = QStringLiteral("09:45:00 PM");
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w.dlg.Control(id));
+    QVERIFY(box);
+    box->setText(QAccessible::Value, text);
+    QCOMPARE(w.Text(id), taken ? text : before);
+    QCOMPARE(w.form.Buttons(), buttons);
+}

@@ -1,3 +1,4 @@
+#include "editing/ListRowDelegate.h"
 #include "model/AlarmTables.h"
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
@@ -12,6 +13,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 using Access = CAlarmDlgTestAccess;
 
@@ -85,6 +87,10 @@ private slots:
     void selectedRowIsScrolledIntoView();
     void keysMoveTheSelectionLikeAClick();
     void enterInTheListPressesAdd();
+    void keysWorkByRows_data();
+    void keysWorkByRows();
+    void rowUnderTheMouseIsUnderlinedAndNoCellIsFramed();
+    void wheelScrollsByWholeRows();
 };
 
 void TstListView::cleanup()
@@ -355,6 +361,96 @@ void TstListView::enterInTheListPressesAdd()
     QTest::keyClick(w.form.List(), Qt::Key_Return);
     QCOMPARE(Access::events(w.dlg).Count(), 4);
     QCOMPARE(w.Selected(), 3);
+}
+
+void TstListView::keysWorkByRows_data()
+{
+    QTest::addColumn<int>("from"); // the row clicked first, -1 for none
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("selected"); // afterwards; the list marks the same row
+    QTest::addColumn<QString>("message"); // the form's message afterwards
+
+    QTest::newRow("Home: the first row") << 2 << int(Qt::Key_Home) << Qt::KeyboardModifiers() << 0 << "once";
+    QTest::newRow("End: the last row") << 0 << int(Qt::Key_End) << Qt::KeyboardModifiers() << 2 << "weekly";
+    QTest::newRow("Ctrl+Space keeps the row")
+        << 1 << int(Qt::Key_Space) << Qt::KeyboardModifiers(Qt::ControlModifier) << 1 << "daily";
+    QTest::newRow("Space keeps the row") << 1 << int(Qt::Key_Space) << Qt::KeyboardModifiers() << 1 << "daily";
+    QTest::newRow("Ctrl+Down moves as Down does")
+        << 0 << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ControlModifier) << 1 << "daily";
+    QTest::newRow("Space with nothing selected selects nothing")
+        << -1 << int(Qt::Key_Space) << Qt::KeyboardModifiers() << -1 << "";
+}
+
+void TstListView::keysWorkByRows()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, selected);
+    QFETCH(QString, message);
+
+    Window w;
+    if (from >= 0)
+        w.form.ClickRow(from);
+    w.form.List()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(w.form.List(), Qt::Key(key), modifiers);
+    QCOMPARE(w.Selected(), selected);
+    QCOMPARE(w.form.MarkedRows(), selected >= 0 ? QList<int>({ selected }) : QList<int>());
+    QCOMPARE(w.Text(IDC_MESSAGE), message);
+    // The next move starts from the marked row.
+    if (selected >= 0) {
+        QTest::keyClick(w.form.List(), Qt::Key_Down);
+        QCOMPARE(w.Selected(), qMin(selected + 1, 2));
+    }
+}
+
+void TstListView::rowUnderTheMouseIsUnderlinedAndNoCellIsFramed()
+{
+    Window w;
+    QTableView* list = w.form.List();
+    auto* delegate = dynamic_cast<ListRowDelegate*>(list->itemDelegate());
+    QVERIFY(delegate);
+    const auto look = [&](int row, int column) {
+        QStyleOptionViewItem option;
+        option.initFrom(list);
+        option.state |= QStyle::State_HasFocus;
+        delegate->initStyleOption(&option, list->model()->index(row, column));
+        return option;
+    };
+
+    QTest::mouseMove(list->viewport(), w.form.RowCentre(1));
+    QCOMPARE(delegate->HoverRow(), 1);
+    for (int column = 0; column < 3; ++column) {
+        QVERIFY(look(1, column).font.underline());
+        QVERIFY(!look(0, column).font.underline());
+        QVERIFY(!(look(1, column).state & QStyle::State_HasFocus));
+    }
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(list->viewport(), &leave);
+    QVERIFY(!look(1, 0).font.underline());
+}
+
+void TstListView::wheelScrollsByWholeRows()
+{
+    AlarmEventArray alarms;
+    for (int i = 0; i < 60; ++i) {
+        const QByteArray time = QStringLiteral("01:%1:00 AM").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
+        alarms.Append(Alarm(kRepeatDaily, "Daily", time.constData(), "many"));
+    }
+    Window w(alarms);
+    QTableView* list = w.form.List();
+    QCOMPARE(list->verticalScrollMode(), QAbstractItemView::ScrollPerItem);
+    for (const int delta : { -120, -40, -120, 120 }) {
+        const QPointF at = list->viewport()->rect().center();
+        QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(list->viewport(), &wheel);
+        // The top row is always shown whole.
+        const int top = list->rowAt(0);
+        QCOMPARE(list->visualRect(list->model()->index(top, 0)).top(), 0);
+    }
+    QVERIFY(list->rowAt(0) > 0);
 }
 
 QTEST_MAIN(TstListView)

@@ -6,6 +6,7 @@
 #include "ui/ResourceIds.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -146,6 +147,10 @@ private slots:
     void groupBoxTitlesSitOnTheFrameLine();
     void windowIsFixedWithMinimiseBoxOnly();
     void dropDownListsAreFilled();
+    void dropDownListsShowTheirTextsWhole_data();
+    void dropDownListsShowTheirTextsWhole();
+    void boxesThatTakeNoTypingLookIt_data();
+    void boxesThatTakeNoTypingLookIt();
     void listView();
     void startState();
     void menuBar();
@@ -238,11 +243,24 @@ void TstMainWindow::controlTable()
     const DialogUnits du(dlg.font());
     const QRect expected = du.Rect(units.x(), units.y(), units.width(), units.height());
     const QRect actual = widget->geometry();
+    // A drop-down list may have grown to fit its longest entry, moving the controls after it on
+    // its row along.
+    int rowGrowth = 0;
+    for (const ControlTemplate& item : MainDialogTemplate()) {
+        const QWidget* list = item.kind == ControlTemplate::Kind::DropDownList ? dlg.Control(item.id) : nullptr;
+        if (list && list != widget && list->geometry().right() < expected.left() && list->y() < expected.bottom()
+            && list->geometry().bottom() > expected.top())
+            rowGrowth += list->width() - du.X(item.width);
+    }
     if (className == QLatin1String("QComboBox")) {
         // The template's height includes the opened list.
         QCOMPARE(actual.topLeft(), expected.topLeft());
-        QCOMPARE(actual.width(), expected.width());
+        QVERIFY(actual.width() >= expected.width());
         QVERIFY(actual.height() < expected.height() || units.height() <= 14);
+    } else if (rowGrowth > 0 && !IsCaption(widget)) {
+        QCOMPARE(actual.size(), expected.size());
+        QCOMPARE(actual.top(), expected.top());
+        QVERIFY(actual.left() >= expected.left() && actual.left() <= expected.left() + rowGrowth);
     } else if (IsCaption(widget)) {
         // A caption may have grown to fit its text, keeping its left edge and its vertical centre.
         QCOMPARE(actual.left(), expected.left());
@@ -434,6 +452,76 @@ void TstMainWindow::dropDownListsAreFilled()
             "Weekends" }));
     for (const QComboBox* combo : { snooze, killTime, weekly })
         QVERIFY2(!combo->isEditable(), "a drop-down list takes no typing");
+}
+
+void TstMainWindow::dropDownListsShowTheirTextsWhole_data()
+{
+    captionsFitAndNothingOverlaps_data();
+}
+
+void TstMainWindow::dropDownListsShowTheirTextsWhole()
+{
+    QFETCH(QString, family);
+    QFETCH(int, points);
+    const QFont desktopFont = QApplication::font();
+    const auto restore = qScopeGuard([&] { QApplication::setFont(desktopFont); });
+    if (!family.isEmpty())
+        QApplication::setFont(QFont(family, points));
+    FakePlatform fake;
+    CAlarmDlg dlg(fake.Get());
+    dlg.show();
+    for (const int id : { IDC_SNOOZE_TIME, IDC_KILL_TIME, IDC_WEEKDAY }) {
+        auto* combo = qobject_cast<QComboBox*>(dlg.Control(id));
+        combo->setEnabled(true);
+        combo->show();
+        // Qt's measure of the closed box its longest entry needs.
+        QVERIFY2(combo->width() >= combo->sizeHint().width(),
+            qPrintable(QStringLiteral("%1 is %2 pixels wide, needs %3")
+                           .arg(combo->objectName())
+                           .arg(combo->width())
+                           .arg(combo->sizeHint().width())));
+        combo->showPopup();
+        QAbstractItemView* view = combo->view();
+        for (int i = 0; i < combo->count(); ++i) {
+            const QRect item = view->visualRect(view->model()->index(i, 0));
+            QVERIFY2(item.width() >= view->fontMetrics().horizontalAdvance(combo->itemText(i)),
+                qPrintable(combo->itemText(i) + QStringLiteral(" is cut in the opened list")));
+        }
+        combo->hidePopup();
+    }
+}
+
+void TstMainWindow::boxesThatTakeNoTypingLookIt_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("daily"); // with the Daily radio checked, which disables the date box
+    QTest::addColumn<bool>("takesTyping");
+
+    QTest::newRow("clock date") << IDC_CLOCK_DATE << false << false;
+    QTest::newRow("clock time") << IDC_CLOCK_TIME << false << false;
+    QTest::newRow("sound file") << IDC_SOUND_FILE << false << false;
+    QTest::newRow("date box, Daily") << IDC_DATE << true << false;
+    QTest::newRow("date box, Once") << IDC_DATE << false << true;
+    QTest::newRow("time box") << IDC_TIME << false << true;
+    QTest::newRow("message box") << IDC_MESSAGE << false << true;
+}
+
+void TstMainWindow::boxesThatTakeNoTypingLookIt()
+{
+    QFETCH(int, id);
+    QFETCH(bool, daily);
+    QFETCH(bool, takesTyping);
+
+    ShownWindow w;
+    if (daily)
+        QTest::keyClick(w.At(IDC_DAILY), Qt::Key_Space);
+    auto* edit = w.At<QLineEdit>(id);
+    QCOMPARE(edit->isEnabled() && !edit->isReadOnly(), takesTyping);
+    // The background a box is painted with, in the state it is in.
+    const QPalette::ColorGroup group = edit->isEnabled() ? QPalette::Active : QPalette::Disabled;
+    const QPalette& look = edit->palette();
+    QCOMPARE(look.color(group, QPalette::Base) == look.color(group, QPalette::Window), !takesTyping);
+    QCOMPARE(look.color(group, QPalette::Text), QApplication::palette(edit).color(group, QPalette::Text));
 }
 
 void TstMainWindow::listView()

@@ -4,6 +4,7 @@
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -46,10 +47,13 @@ private slots:
     void otherNotificationsAreIgnored_data();
     void otherNotificationsAreIgnored();
     void rightReleaseOpensTrayMenu();
+    void openTrayMenuIsInTheAccessibilityTree();
     void trayMenuCommands_data();
     void trayMenuCommands();
     void hiddenAgainAfterRestore();
     void alarmDueWhileHiddenLeavesWindowHidden();
+    void trayClickUnderThePromptBringsBothBack_data();
+    void trayClickUnderThePromptBringsBothBack();
     void withoutTrayMinimiseMinimises();
     void trayGoneWhileHiddenGivesWindowBack();
     void systemMenuAboutItem_data();
@@ -152,6 +156,42 @@ void TstTray::rightReleaseOpensTrayMenu()
     QVERIFY(w.fake.tray.shown);
 }
 
+void TstTray::openTrayMenuIsInTheAccessibilityTree()
+{
+    ShownWindow w;
+    w.Minimise();
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    QVERIFY(application);
+    // The accessible names of the application's open menus' items, by what a screen reader walks.
+    const auto openMenuItems = [application] {
+        QStringList items;
+        for (int i = 0; i < application->childCount(); ++i) {
+            QAccessibleInterface* child = application->child(i);
+            if (!child || child->role() != QAccessible::PopupMenu)
+                continue;
+            if (child->parent() != application || application->indexOfChild(child) != i)
+                items << QStringLiteral("(not linked back)");
+            for (int j = 0; j < child->childCount(); ++j) {
+                if (child->child(j)->role() == QAccessible::MenuItem)
+                    items << child->child(j)->text(QAccessible::Name);
+            }
+        }
+        return items;
+    };
+    QStringList whileOpen;
+    w.fake.modal.QueueMenu([&](QMenu& menu) -> QAction* {
+        menu.popup(QPoint(600, 700)); // as the real menu run shows it
+        whileOpen = openMenuItems();
+        menu.hide();
+        return nullptr;
+    });
+
+    QCOMPARE(openMenuItems(), QStringList());
+    w.fake.tray.Click(0x205);
+    QCOMPARE(whileOpen, QStringList({ "Restore", "View Logs", "About", "Exit" }));
+    QCOMPARE(openMenuItems(), QStringList());
+}
+
 void TstTray::trayMenuCommands_data()
 {
     QTest::addColumn<QString>("item");
@@ -247,6 +287,57 @@ void TstTray::alarmDueWhileHiddenLeavesWindowHidden()
     QVERIFY(!w.dlg.isVisible());
     QVERIFY(w.fake.tray.shown);
     QCOMPARE(w.fake.tray.adds, 1);
+}
+
+void TstTray::trayClickUnderThePromptBringsBothBack_data()
+{
+    QTest::addColumn<bool>("byMenu"); // "Restore" in the tray menu rather than a left click
+    QTest::newRow("left click") << false;
+    QTest::newRow("Restore") << true;
+}
+
+void TstTray::trayClickUnderThePromptBringsBothBack()
+{
+    QFETCH(bool, byMenu);
+    ShownWindow w;
+    AlarmEvent tea;
+    tea.message = "Tea";
+    tea.soundFile = "alarm.wav";
+    tea.dateText = "Daily";
+    tea.timeText = "12:05:15 AM";
+    tea.repeatCode = kRepeatDaily;
+    tea.autoAlert = 1;
+    AlarmEventArray alarms;
+    alarms.Append(tea);
+    Access::setEvents(w.dlg, alarms);
+    w.Minimise();
+    bool windowShown = false;
+    bool promptInFront = false;
+    w.fake.modal.QueueDialog([&](QDialog& prompt) {
+        // As the real modal run shows it.
+        prompt.setWindowModality(Qt::ApplicationModal);
+        prompt.show();
+        QCoreApplication::processEvents();
+        if (byMenu) {
+            w.fake.modal.QueueMenu([](QMenu& menu) { return ActionWithText(menu, QStringLiteral("&Restore")); });
+            w.fake.tray.Click(0x205);
+        } else {
+            w.fake.tray.Click(0x202);
+        }
+        QCoreApplication::processEvents();
+        windowShown = w.dlg.isVisible();
+        promptInFront = QApplication::activeWindow() == &prompt;
+        prompt.hide();
+        return int(QDialog::Rejected);
+    });
+
+    w.fake.Advance(6'500);
+
+    QCOMPARE(w.fake.modal.dialogTitles, QStringList { QStringLiteral("Auto Alert Message") });
+    QVERIFY(windowShown);
+    QVERIFY(promptInFront);
+    QVERIFY(!w.fake.tray.shown);
+    QVERIFY(w.fake.modal.AllAnswersUsed());
 }
 
 void TstTray::withoutTrayMinimiseMinimises()

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+class QAbstractItemView;
+
+// Draws the alarm list as a list of rows: the row under the mouse is underlined across all its
+// columns, and no cell gets a focus frame of its own.
+class ListRowDelegate final : public QStyledItemDelegate {
+public:
+    explicit ListRowDelegate(QAbstractItemView* view);
+
+    // Public so that the look of a row can be checked without painting it.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+    int HoverRow() const { return hoverRow; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void SetHoverRow(int row);
+
+    QAbstractItemView* view;
+    int hoverRow = -1;
+};

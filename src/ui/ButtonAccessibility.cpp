@@ -1,0 +1,110 @@
+#include "ui/ButtonAccessibility.h"
+
+#include <QAbstractButton>
+#include <QAccessibleWidget>
+#include <QCheckBox>
+#include <QKeySequence>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+const QMetaObject* windowClass = nullptr;
+
+QAccessible::Role RoleFor(const QAbstractButton* button)
+{
+    if (qobject_cast<const QRadioButton*>(button))
+        return QAccessible::RadioButton;
+    if (qobject_cast<const QCheckBox*>(button))
+        return QAccessible::CheckBox;
+    return QAccessible::Button;
+}
+
+class ClickingButton final : public QAccessibleWidget {
+public:
+    explicit ClickingButton(QAbstractButton* button)
+        : QAccessibleWidget(button, RoleFor(button))
+    {
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name: {
+            QString name = widget()->accessibleName();
+            if (name.isEmpty())
+                name = Button()->text();
+            return name.remove(QLatin1Char('&'));
+        }
+        case QAccessible::Accelerator:
+            return QKeySequence::mnemonic(Button()->text()).toString(QKeySequence::NativeText);
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        const QAbstractButton* button = Button();
+        state.checkable = button->isCheckable();
+        state.checked = button->isChecked();
+        state.pressed = button->isDown();
+        if (const auto* push = qobject_cast<const QPushButton*>(button))
+            state.defaultButton = push->isDefault();
+        return state;
+    }
+
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (widget()->isEnabled()) {
+            if (Button()->isCheckable())
+                names << toggleAction();
+            if (role() != QAccessible::RadioButton)
+                names << pressAction();
+        }
+        return names + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() || action == toggleAction()) {
+            // A disabled button ignores the mouse too.
+            if (widget()->isEnabled())
+                Button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QAbstractButton* Button() const { return static_cast<QAbstractButton*>(object()); }
+};
+
+bool InMainWindow(const QObject* object)
+{
+    for (const QObject* parent = object->parent(); parent; parent = parent->parent()) {
+        if (parent->metaObject() == windowClass)
+            return true;
+    }
+    return false;
+}
+
+QAccessibleInterface* Factory(const QString&, QObject* object)
+{
+    auto* button = qobject_cast<QAbstractButton*>(object);
+    const bool ours
+        = qobject_cast<QPushButton*>(object) || qobject_cast<QRadioButton*>(object) || qobject_cast<QCheckBox*>(object);
+    if (!ours || !windowClass || !InMainWindow(button))
+        return nullptr;
+    return new ClickingButton(button);
+}
+}
+
+void InstallButtonAccessibility(const QWidget* window)
+{
+    if (windowClass)
+        return;
+    windowClass = window->metaObject();
+    QAccessible::installFactory(Factory);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+// Puts the program's open popup menus that belong to no menu bar (the tray menu, the list's menu)
+// among the application's children in the accessibility tree, where a screen reader looks for
+// them. Qt leaves every popup out of it. Installed once, before the tree is first asked for.
+void InstallMenuAccessibility();
