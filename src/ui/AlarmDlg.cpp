@@ -81,7 +81,7 @@ CAlarmDlg::CAlarmDlg(Platform& platformServices)
     appIcon = AppIcon();
     setObjectName(QStringLiteral("CAlarmDlg"));
     platform.timers.SetHandler([this](int id) { OnTimer(id); });
-    platform.tray.SetNotifyHandler([this](int iconId, int message) { OnTrayNotify(iconId, message); });
+    platform.tray.SetNotifyHandler([this](QSystemTrayIcon::ActivationReason reason) { OnTrayNotify(reason); });
     OnInitDialog();
 }
 
@@ -323,13 +323,8 @@ bool CAlarmDlg::OnInitDialog()
     for (const WeeklyChoice& choice : kWeeklyChoices)
         weekdayCombo->addItem(QString::fromUtf8(choice.text));
     // 9. The notification icon's description; the icon is not shown yet.
-    trayIconData.cbSize = 88;
-    trayIconData.hWnd = this;
-    trayIconData.uID = kTrayIconId;
-    trayIconData.uFlags = 7;
-    trayIconData.uCallbackMessage = WM_TRAYNOTIFY;
-    trayIconData.hIcon = appIcon;
-    trayIconData.szTip = QStringLiteral("Belvane");
+    trayIconData.icon = appIcon;
+    trayIconData.tip = QStringLiteral("Belvane");
     // 10. The form's sound file.
     formSoundFile = "alarm.wav";
     ringingSoundFile = formSoundFile;
@@ -377,6 +372,7 @@ void CAlarmDlg::OnClose()
 void CAlarmDlg::OnExit()
 {
     platform.tray.Delete();
+    trayIconData.shown = false;
     platform.app.PostQuit(0);
 }
 

@@ -26,15 +26,11 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 
-// What the notification icon shows, filled once at initialisation.
+// What the notification icon shows, filled once at initialisation, and whether it is shown.
 struct TrayIconData {
-    int cbSize = 0;
-    QWidget* hWnd = nullptr;
-    int uID = 0;
-    int uFlags = 0;
-    int uCallbackMessage = 0;
-    QIcon hIcon;
-    QString szTip;
+    QIcon icon;
+    QString tip;
+    bool shown = false;
 };
 
 // Where a command came from: menu and accelerator commands pass their update handler first.
@@ -148,7 +144,7 @@ protected:
 
     // ui/Tray.cpp
     void OnSysCommand(int nID);
-    void OnTrayNotify(int wParam, int lParam);
+    void OnTrayNotify(QSystemTrayIcon::ActivationReason reason);
     void OnRestore();
     void OnTrayAvailabilityChanged(bool available);
 

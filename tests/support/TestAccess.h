@@ -34,7 +34,6 @@ public:
     static void updateFormState(CAlarmDlg& d) { d.UpdateFormState(); }
     static void refreshList(CAlarmDlg& d) { d.RefreshList(); }
     static void onSysCommand(CAlarmDlg& d, int id) { d.OnSysCommand(id); }
-    static void onTrayNotify(CAlarmDlg& d, int wParam, int lParam) { d.OnTrayNotify(wParam, lParam); }
     static void startAlarmSound(CAlarmDlg& d, const QByteArray& soundFile) { d.StartAlarmSound(soundFile); }
 
     // Fixtures: put alarms in place without going through the form (for engine and storage tests).

@@ -482,9 +482,9 @@ void TstMainWindow::startState()
     QVERIFY(fake.timers.IsArmed(kClockTimer));
     // The icon's description is ready, the icon itself not shown yet.
     const TrayIconData& tray = Access::trayIconData(dlg);
-    QCOMPARE(tray.uID, kTrayIconId);
-    QCOMPARE(tray.uCallbackMessage, WM_TRAYNOTIFY);
-    QCOMPARE(tray.szTip, QStringLiteral("Belvane"));
+    QCOMPARE(tray.tip, QStringLiteral("Belvane"));
+    QCOMPARE(tray.icon.cacheKey(), dlg.windowIcon().cacheKey());
+    QVERIFY(!tray.shown);
     QCOMPARE(fake.tray.adds, 0);
     QVERIFY(fake.modal.dialogTitles.isEmpty());
 }

@@ -41,7 +41,6 @@ private slots:
     void cleanup();
 
     void minimiseHidesBehindOneIcon();
-    void leftReleaseRestores_data();
     void leftReleaseRestores();
     void otherNotificationsAreIgnored_data();
     void otherNotificationsAreIgnored();
@@ -70,26 +69,17 @@ void TstTray::minimiseHidesBehindOneIcon()
     QVERIFY(!w.dlg.isVisible());
     QVERIFY(w.fake.tray.shown);
     QCOMPARE(w.fake.tray.adds, 1);
-    QCOMPARE(w.fake.tray.id, kTrayIconId);
     QCOMPARE(w.fake.tray.tip, QStringLiteral("Belvane"));
     QCOMPARE(w.fake.tray.icon.cacheKey(), w.dlg.windowIcon().cacheKey());
     QVERIFY(!w.fake.tray.icon.isNull());
 }
 
-void TstTray::leftReleaseRestores_data()
-{
-    QTest::addColumn<int>("lParam");
-    QTest::newRow("left release") << 0x202;
-    QTest::newRow("left release, high word set") << 0x00070202;
-}
-
 void TstTray::leftReleaseRestores()
 {
-    QFETCH(int, lParam);
     ShownWindow w;
     w.Minimise();
 
-    w.fake.tray.Click(lParam);
+    w.fake.tray.Click(QSystemTrayIcon::Trigger);
     QCoreApplication::processEvents();
 
     QVERIFY(w.dlg.isVisible());
@@ -100,26 +90,20 @@ void TstTray::leftReleaseRestores()
 
 void TstTray::otherNotificationsAreIgnored_data()
 {
-    QTest::addColumn<int>("iconId");
-    QTest::addColumn<int>("lParam");
-    QTest::newRow("left press") << 50 << 0x201;
-    QTest::newRow("left double click") << 50 << 0x203;
-    QTest::newRow("right press") << 50 << 0x204;
-    QTest::newRow("middle release") << 50 << 0x208;
-    QTest::newRow("mouse move") << 50 << 0x200;
-    QTest::newRow("left release, other icon") << 51 << 0x202;
-    QTest::newRow("right release, other icon") << 0 << 0x205;
+    QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
+    QTest::newRow("left double click") << QSystemTrayIcon::DoubleClick;
+    QTest::newRow("middle click") << QSystemTrayIcon::MiddleClick;
+    QTest::newRow("unknown") << QSystemTrayIcon::Unknown;
 }
 
 void TstTray::otherNotificationsAreIgnored()
 {
-    QFETCH(int, iconId);
-    QFETCH(int, lParam);
+    QFETCH(QSystemTrayIcon::ActivationReason, reason);
     ShownWindow w;
     w.Minimise();
 
     // A menu opened here would fail loudly: none is scripted.
-    w.fake.tray.Click(lParam, iconId);
+    w.fake.tray.Click(reason);
 
     QVERIFY(!w.dlg.isVisible());
     QVERIFY(w.fake.tray.shown);
@@ -139,7 +123,7 @@ void TstTray::rightReleaseOpensTrayMenu()
         return nullptr; // dismissed
     });
 
-    w.fake.tray.Click(0x205);
+    w.fake.tray.Click(QSystemTrayIcon::Context);
 
     QCOMPARE(w.fake.modal.menuItems.size(), std::size_t(1));
     const QStringList expected { "&Restore", "-", "&View Logs", "-", "A&bout", "-", "&Exit" };
@@ -183,7 +167,7 @@ void TstTray::trayMenuCommands()
         });
     }
 
-    w.fake.tray.Click(0x205);
+    w.fake.tray.Click(QSystemTrayIcon::Context);
 
     QCOMPARE(w.fake.modal.dialogTitles, dialogTitle.isEmpty() ? QStringList() : QStringList { dialogTitle });
     QVERIFY(w.fake.modal.AllAnswersUsed());
@@ -201,14 +185,14 @@ void TstTray::hiddenAgainAfterRestore()
 {
     ShownWindow w;
     w.Minimise();
-    w.fake.tray.Click(0x202);
+    w.fake.tray.Click(QSystemTrayIcon::Trigger);
     QCoreApplication::processEvents();
     w.Minimise();
 
     QVERIFY(!w.dlg.isVisible());
     QVERIFY(w.fake.tray.shown);
     QCOMPARE(w.fake.tray.adds, 2);
-    w.fake.tray.Click(0x202);
+    w.fake.tray.Click(QSystemTrayIcon::Trigger);
     QVERIFY(w.dlg.isVisible());
     QVERIFY(!w.dlg.isMinimized());
     QVERIFY(!w.fake.tray.shown);
