@@ -7,21 +7,22 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 // A folder is safe for the lock when it is ours and nobody else may write to it, so that no
 // other user can create or replace the lock file before us.
 bool IsPrivateFolder(const QByteArray& path)
 {
-    struct stat info {};
+    struct stat info { };
     if (lstat(path.constData(), &info) != 0)
         return false;
     return S_ISDIR(info.st_mode) && info.st_uid == geteuid() && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 }
 
-SingleInstanceLock::SingleInstanceLock(const QString& lockName)
-    : name(lockName)
+SingleInstanceLock::SingleInstanceLock(QString lockName)
+    : name(std::move(lockName))
 {
 }
 

@@ -32,7 +32,7 @@ CMyDialog& Prompt(QDialog& dialog)
 }
 
 // The viewer's answer: optionally replace its text as a user would, then press a button.
-FakeModalRunner::DialogAnswer Viewer(int result, std::optional<QByteArray> typed = std::nullopt)
+FakeModalRunner::DialogAnswer Viewer(int result, const std::optional<QByteArray>& typed = std::nullopt)
 {
     return [result, typed](QDialog& dialog) {
         CMyDialog& viewer = Prompt(dialog);

@@ -172,7 +172,7 @@ void TstPreview::loopsOnTheTickUntilPausedOrStopped()
     const auto restarts = [&] { return player.calls.count(QStringLiteral("seek start")); };
     // Ends at 1.5 s; the first tick after that starts it over, and so on.
     fake.Advance(9000);
-    const int looped = restarts();
+    const qsizetype looped = restarts();
     QVERIFY2(looped >= 4, qPrintable(player.calls.join(QLatin1Char(','))));
     QCOMPARE(player.calls.count(QStringLiteral("play")), looped + 1);
     QVERIFY(player.IsPlaying());
