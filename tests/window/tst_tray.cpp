@@ -1,4 +1,5 @@
 #include "support/FakePlatform.h"
+#include "support/OpenAlarms.h"
 #include "support/TestAccess.h"
 #include "support/WindowFixture.h"
 #include "ui/AlarmDlg.h"
@@ -210,7 +211,7 @@ void TstTray::alarmDueWhileHiddenLeavesWindowHidden()
     tea.autoAlert = 1;
     AlarmEventArray alarms;
     alarms.Append(tea);
-    Access::setEvents(w.dlg, alarms);
+    OpenAlarms(w.dlg, w.fake, alarms);
     w.Minimise();
     bool windowShownUnderPrompt = true;
     bool iconUnderPrompt = false;
@@ -286,6 +287,7 @@ void TstTray::systemMenuAboutItem()
     ShownWindow w;
     w.fake.modal.QueueDialog([](QDialog&) { return int(QDialog::Accepted); });
 
+    // No desktop here gives the window a system menu, so only the handler can be handed its item.
     Access::onSysCommand(w.dlg, nID);
 
     QCOMPARE(w.fake.modal.dialogTitles, QStringList { QStringLiteral("About Belvane") });
@@ -296,6 +298,7 @@ void TstTray::otherSystemCommandsLeaveWindow()
 {
     ShownWindow w;
     // Minimise is compared as a whole; maximise and its neighbours are the window manager's.
+    // System commands reach the window from no desktop here but as a minimise of its state.
     for (int nID : { SC_MINIMIZE | 0x1, 0xF030, 0xF120 })
         Access::onSysCommand(w.dlg, nID);
 
