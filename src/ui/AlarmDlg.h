@@ -66,6 +66,8 @@ protected:
     void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
+private:
+    // The handlers: only the window's widgets, menus, timers and tray reach them.
     // ui/AlarmDlg.cpp
     bool OnInitDialog();
     void DoDataExchange(bool saveAndValidate);
@@ -148,7 +150,6 @@ protected:
     void OnRestore();
     void OnTrayAvailabilityChanged(bool available);
 
-private:
     // ui/AlarmDlg.cpp: building the window from its templates.
     void CreateControls();
     void ConnectControls();
