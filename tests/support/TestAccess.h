@@ -23,8 +23,8 @@ public:
     // No desktop here gives the window a system menu: its commands reach the handler only from a test.
     static void onSysCommand(CAlarmDlg& d, int id) { d.OnSysCommand(id); }
 
-    // Still read by the file-command tests and the benchmarks, which have not moved to what the user
-    // sees yet (the benchmarks place 100,000 alarms without timing a file read).
+    // New resets every member, most of them reached only through long runs of the engine: its test
+    // sets and reads them here. The benchmarks and one file test place thousands of alarms at once.
     static const AlarmEventArray& events(const CAlarmDlg& d) { return d.events; }
     static std::int32_t frequency(const CAlarmDlg& d) { return d.frequency; }
     static const QByteArray& formSoundFile(const CAlarmDlg& d) { return d.formSoundFile; }
