@@ -18,7 +18,7 @@ inline QString OpenAlarms(CAlarmDlg& dlg, FakeFileDialogs& fileDialogs, const Al
 {
     static QTemporaryDir dir;
     static int opened = 0;
-    const QString path = dir.filePath(QStringLiteral("alarms-%1.txt").arg(++opened));
+    QString path = dir.filePath(QStringLiteral("alarms-%1.txt").arg(++opened));
     Fixtures::WriteFile(path, WriteAlarmFile(alarms));
     fileDialogs.Queue(path);
     dlg.OnCommand(ID_FILE_OPEN, CommandSource::Menu);
