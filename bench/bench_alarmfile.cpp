@@ -65,7 +65,7 @@ double MedianMs(const std::function<void()>& run)
 long long HeapBytes()
 {
     const struct mallinfo2 info = ::mallinfo2();
-    return static_cast<long long>(info.uordblks + info.hblkhd);
+    return static_cast<long long>(info.uordblks) + static_cast<long long>(info.hblkhd);
 }
 
 bool Report(const char* what, double ms, double limitMs)

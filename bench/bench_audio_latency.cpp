@@ -118,8 +118,10 @@ double FileOnsetMs(const QString& path)
         if (got == 0)
             return 0;
         for (std::int64_t i = 0; i < got * decoder.Channels(); ++i)
-            if (std::abs(samples[static_cast<size_t>(i)]) >= kLoud)
-                return static_cast<double>(frame + i / decoder.Channels()) * 1000.0 / decoder.SampleRate();
+            if (std::abs(samples[static_cast<size_t>(i)]) >= kLoud) {
+                const std::int64_t loudFrame = frame + i / decoder.Channels();
+                return static_cast<double>(loudFrame) * 1000.0 / decoder.SampleRate();
+            }
         frame += got;
     }
 }

@@ -8,7 +8,7 @@ packages=(
   qt6-qpa-plugins libsndfile1-dev
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
   xvfb xdotool x11-utils imagemagick trayer openbox pulseaudio pulseaudio-utils sox
-  clang libclang-rt-14-dev dpkg-dev file
+  clang libclang-rt-14-dev clang-format clang-tidy dpkg-dev file
   tzdata python3 dbus-daemon
 )
 

@@ -85,16 +85,18 @@ bool ListInputNotifier::OnKey(QObject* watched, QEvent* event)
     } else {
         Forward(watched, event);
     }
+    // A key that went on to the window (Enter runs Add) may have changed its selection itself.
+    const int after = handlers.selectedRow();
     const QModelIndex current = list->currentIndex();
-    if (current.isValid() && current.row() != before && selection->isRowSelected(current.row())) {
+    if (after == before && current.isValid() && current.row() != before && selection->isRowSelected(current.row())) {
         handlers.click(current.row());
         return true;
     }
     // Whatever else the key did to the view's selection, the marked row stays the window's.
     const QModelIndexList marked = selection->selectedRows();
-    const bool known = before >= 0 && before < model->rowCount();
-    if (known && (marked.size() != 1 || marked.front().row() != before))
-        MarkSelectedRow(*list, before);
+    const bool known = after >= 0 && after < model->rowCount();
+    if (known && (marked.size() != 1 || marked.front().row() != after))
+        MarkSelectedRow(*list, after);
     else if (!known && !marked.isEmpty())
         selection->clearSelection();
     return true;

@@ -13,7 +13,7 @@ QString ResolveSoundPath(const QString& soundFile, const QStringList& dataDirs, 
     if (soundFile.isEmpty() || exists(soundFile) || QDir::isAbsolutePath(soundFile))
         return soundFile;
     for (const QString& dir : dataDirs) {
-        const QString candidate = QDir(dir).filePath(soundFile);
+        QString candidate = QDir(dir).filePath(soundFile);
         if (exists(candidate))
             return candidate;
     }
@@ -23,7 +23,7 @@ QString ResolveSoundPath(const QString& soundFile, const QStringList& dataDirs, 
 QString DefaultTonePath(const QStringList& dataDirs, const FileExistsFn& exists)
 {
     for (const QString& dir : dataDirs) {
-        const QString candidate = QDir(dir).filePath(QString::fromLatin1(kToneName));
+        QString candidate = QDir(dir).filePath(QString::fromLatin1(kToneName));
         if (exists(candidate))
             return candidate;
     }

@@ -25,7 +25,6 @@ public:
     void ShowNoticeNonBlocking(const QString& text) override;
 };
 
-
 class QtApplication final : public IApplication {
 public:
     void PostQuit(int exitCode) override;

@@ -6,23 +6,6 @@
 namespace {
 // Each look may open a session-bus connection (on StatusNotifier desktops), so not too often.
 constexpr int kAvailabilityPollMs = 5000;
-
-// The window message a tray activation stands for, or 0 for one the program does not hear.
-int MouseMessageFor(QSystemTrayIcon::ActivationReason reason)
-{
-    switch (reason) {
-    case QSystemTrayIcon::Trigger:
-        return kTrayLeftButtonUp;
-    case QSystemTrayIcon::Context:
-        return kTrayRightButtonUp;
-    case QSystemTrayIcon::DoubleClick:
-        return kTrayLeftButtonDoubleClick;
-    case QSystemTrayIcon::MiddleClick:
-        return kTrayMiddleButtonUp;
-    default:
-        return 0;
-    }
-}
 }
 
 QtTrayIcon::QtTrayIcon() = default;
@@ -33,7 +16,7 @@ bool QtTrayIcon::IsAvailable() const
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-void QtTrayIcon::Add(int iconId, const QIcon& iconImage, const QString& tip)
+void QtTrayIcon::Add(const QIcon& iconImage, const QString& tip)
 {
     if (!icon) {
         icon = std::make_unique<QSystemTrayIcon>();
@@ -47,7 +30,6 @@ void QtTrayIcon::Add(int iconId, const QIcon& iconImage, const QString& tip)
         QObject::connect(
             availabilityPoll.get(), &QTimer::timeout, availabilityPoll.get(), [this] { CheckAvailability(); });
     }
-    shownId = iconId;
     icon->setIcon(iconImage);
     icon->setToolTip(tip);
     icon->show();
@@ -63,12 +45,7 @@ void QtTrayIcon::Delete()
         icon->hide();
 }
 
-bool QtTrayIcon::IsShown() const
-{
-    return icon && icon->isVisible();
-}
-
-void QtTrayIcon::SetNotifyHandler(std::function<void(int iconId, int mouseMessage)> handler)
+void QtTrayIcon::SetNotifyHandler(std::function<void(QSystemTrayIcon::ActivationReason reason)> handler)
 {
     notify = std::move(handler);
 }
@@ -78,12 +55,11 @@ void QtTrayIcon::SetAvailabilityHandler(std::function<void(bool available)> hand
     availabilityChanged = std::move(handler);
 }
 
-void QtTrayIcon::OnActivated(int reason)
+void QtTrayIcon::OnActivated(QSystemTrayIcon::ActivationReason reason)
 {
-    // X11 trays report a click when the button goes down; the program hears it as the release.
-    const int message = MouseMessageFor(static_cast<QSystemTrayIcon::ActivationReason>(reason));
-    if (message != 0 && notify)
-        notify(shownId, message);
+    // X11 trays report a click when the button goes down; the window takes it as the release.
+    if (notify)
+        notify(reason);
 }
 
 void QtTrayIcon::CheckAvailability()

@@ -4,7 +4,6 @@
 
 #include <memory>
 
-class QSystemTrayIcon;
 class QTimer;
 
 // The notification-area icon on Qt.
@@ -13,21 +12,19 @@ public:
     QtTrayIcon();
     ~QtTrayIcon() override;
     bool IsAvailable() const override;
-    void Add(int iconId, const QIcon& icon, const QString& tip) override;
+    void Add(const QIcon& icon, const QString& tip) override;
     void Delete() override;
-    bool IsShown() const override;
-    void SetNotifyHandler(std::function<void(int iconId, int mouseMessage)> handler) override;
+    void SetNotifyHandler(std::function<void(QSystemTrayIcon::ActivationReason reason)> handler) override;
     void SetAvailabilityHandler(std::function<void(bool available)> handler) override;
 
 private:
-    void OnActivated(int reason);
+    void OnActivated(QSystemTrayIcon::ActivationReason reason);
     void CheckAvailability();
 
     std::unique_ptr<QSystemTrayIcon> icon;
     // Qt reports no change of the tray's presence, so it is looked at while the icon is shown.
     std::unique_ptr<QTimer> availabilityPoll;
     bool lastAvailable = false;
-    int shownId = 0;
-    std::function<void(int, int)> notify;
+    std::function<void(QSystemTrayIcon::ActivationReason)> notify;
     std::function<void(bool)> availabilityChanged;
 };

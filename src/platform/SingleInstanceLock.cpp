@@ -9,6 +9,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 // Where the lock lives below the home folder. It does not follow XDG_CACHE_HOME or
@@ -93,8 +94,8 @@ QByteArray HostSuffix()
 }
 }
 
-SingleInstanceLock::SingleInstanceLock(const QString& lockName)
-    : name(lockName)
+SingleInstanceLock::SingleInstanceLock(QString lockName)
+    : name(std::move(lockName))
 {
 }
 

@@ -9,7 +9,7 @@ class SingleInstanceLock {
 public:
     enum class Result { Acquired, AlreadyRunning, Unavailable };
 
-    explicit SingleInstanceLock(const QString& name);
+    explicit SingleInstanceLock(QString name);
     ~SingleInstanceLock();
     SingleInstanceLock(const SingleInstanceLock&) = delete;
     SingleInstanceLock& operator=(const SingleInstanceLock&) = delete;

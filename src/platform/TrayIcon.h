@@ -2,16 +2,8 @@
 
 #include <QIcon>
 #include <QString>
+#include <QSystemTrayIcon>
 #include <functional>
-
-// Mouse messages the tray icon reports, with the values of their window messages.
-enum TrayMouseMessage : int {
-    kTrayLeftButtonDown = 0x201,
-    kTrayLeftButtonUp = 0x202,
-    kTrayLeftButtonDoubleClick = 0x203,
-    kTrayRightButtonUp = 0x205,
-    kTrayMiddleButtonUp = 0x208,
-};
 
 // The notification-area icon.
 class ITrayIcon {
@@ -19,11 +11,10 @@ public:
     virtual ~ITrayIcon() = default;
     // Whether the desktop has a system tray right now.
     virtual bool IsAvailable() const = 0;
-    virtual void Add(int iconId, const QIcon& icon, const QString& tip) = 0;
+    virtual void Add(const QIcon& icon, const QString& tip) = 0;
     virtual void Delete() = 0;
-    virtual bool IsShown() const = 0;
-    // Called with (icon id, mouse message) for each activation of the icon.
-    virtual void SetNotifyHandler(std::function<void(int iconId, int mouseMessage)> handler) = 0;
+    // Called with Qt's reason for each activation of the icon.
+    virtual void SetNotifyHandler(std::function<void(QSystemTrayIcon::ActivationReason reason)> handler) = 0;
     // Called when the system tray comes or goes while the icon is shown.
     virtual void SetAvailabilityHandler(std::function<void(bool available)> handler) = 0;
 };

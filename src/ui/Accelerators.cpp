@@ -26,7 +26,8 @@ const AcceleratorTable* AcceleratorTable::Load()
 int AcceleratorTable::Translate(QKeyCombination keys) const
 {
     // Keypad and other modifiers do not change what the accelerator means.
-    const auto modifiers = keys.keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
+    const auto modifiers
+        = keys.keyboardModifiers() & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier);
     for (const Accelerator& entry : kAccelerators) {
         if (entry.keys.key() == keys.key() && entry.keys.keyboardModifiers() == modifiers)
             return entry.command;

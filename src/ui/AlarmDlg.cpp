@@ -149,7 +149,7 @@ CAlarmDlg::CAlarmDlg(Platform& platformServices)
     appIcon = AppIcon();
     setObjectName(QStringLiteral("CAlarmDlg"));
     platform.timers.SetHandler([this](int id) { OnTimer(id); });
-    platform.tray.SetNotifyHandler([this](int iconId, int message) { OnTrayNotify(iconId, message); });
+    platform.tray.SetNotifyHandler([this](QSystemTrayIcon::ActivationReason reason) { OnTrayNotify(reason); });
     OnInitDialog();
 }
 
@@ -426,13 +426,8 @@ bool CAlarmDlg::OnInitDialog()
     FitDropDownLists(
         snoozeCombo->parentWidget(), { snoozeCombo, killTimeCombo, weekdayCombo }, DialogUnits(font()).X(2));
     // 9. The notification icon's description; the icon is not shown yet.
-    trayIconData.cbSize = 88;
-    trayIconData.hWnd = this;
-    trayIconData.uID = kTrayIconId;
-    trayIconData.uFlags = 7;
-    trayIconData.uCallbackMessage = WM_TRAYNOTIFY;
-    trayIconData.hIcon = appIcon;
-    trayIconData.szTip = QStringLiteral("Belvane");
+    trayIconData.icon = appIcon;
+    trayIconData.tip = QStringLiteral("Belvane");
     // 10. The form's sound file.
     formSoundFile = "alarm.wav";
     ringingSoundFile = formSoundFile;
@@ -536,6 +531,7 @@ void CAlarmDlg::OnExit()
     if (!SaveModifiedAlarms())
         return;
     platform.tray.Delete();
+    trayIconData.shown = false;
     platform.app.PostQuit(0);
 }
 

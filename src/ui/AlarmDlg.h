@@ -26,15 +26,11 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 
-// What the notification icon shows, filled once at initialisation.
+// What the notification icon shows, filled once at initialisation, and whether it is shown.
 struct TrayIconData {
-    int cbSize = 0;
-    QWidget* hWnd = nullptr;
-    int uID = 0;
-    int uFlags = 0;
-    int uCallbackMessage = 0;
-    QIcon hIcon;
-    QString szTip;
+    QIcon icon;
+    QString tip;
+    bool shown = false;
 };
 
 // Where a command came from: menu and accelerator commands pass their update handler first.
@@ -82,6 +78,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
+private:
+    // The handlers: only the window's widgets, menus, timers and tray reach them.
     // ui/AlarmDlg.cpp
     bool OnInitDialog();
     void DoDataExchange(bool saveAndValidate);
@@ -167,11 +165,10 @@ protected:
 
     // ui/Tray.cpp
     void OnSysCommand(int nID);
-    void OnTrayNotify(int wParam, int lParam);
+    void OnTrayNotify(QSystemTrayIcon::ActivationReason reason);
     void OnRestore();
     void OnTrayAvailabilityChanged(bool available);
 
-private:
     // ui/AlarmDlg.cpp: building the window from its templates.
     void CreateControls();
     void ConnectControls();

@@ -10,8 +10,9 @@ namespace {
 using K = ControlTemplate::Kind;
 using S = ControlTemplate::Style;
 
-constexpr unsigned Ro = S::ReadOnly;
-constexpr unsigned Ah = S::AutoHScroll;
+// Short, as the template tables use them on nearly every row.
+constexpr unsigned Ro = S::ReadOnly; // NOLINT(readability-identifier-naming)
+constexpr unsigned Ah = S::AutoHScroll; // NOLINT(readability-identifier-naming)
 
 // Template 102, in template order, which is also the tab order.
 const std::array<ControlTemplate, 40> kMainControls { {

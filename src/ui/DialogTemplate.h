@@ -50,8 +50,6 @@ public:
     // Pixels given for the reference dialog font (base units 6 x 13), scaled to this font, so that
     // a pixel width set beside the dialog units keeps its proportion to them.
     int ReferencePixels(int pixels) const;
-    int baseX() const { return averageWidth; }
-    int baseY() const { return height; }
 
 private:
     int averageWidth;

@@ -70,7 +70,3 @@ constexpr int IDC_ALARM_LIST = 1037;
 constexpr int kClockTimer = 1;
 constexpr int kSnoozeTimer = 2;
 constexpr int kAutoKillTimer = 3;
-
-// The notification icon.
-constexpr int kTrayIconId = 50;
-constexpr int WM_TRAYNOTIFY = 0x0400 + 1000;

@@ -66,7 +66,8 @@ void CAlarmDlg::OnSysCommand(int nID)
             if (window)
                 window->OnTrayAvailabilityChanged(available);
         });
-        platform.tray.Add(trayIconData.uID, trayIconData.hIcon, trayIconData.szTip);
+        platform.tray.Add(trayIconData.icon, trayIconData.tip);
+        trayIconData.shown = true;
         hide();
         return;
     }
@@ -78,15 +79,14 @@ void CAlarmDlg::OnSysCommand(int nID)
     // The window manager carries out every other system command itself.
 }
 
-void CAlarmDlg::OnTrayNotify(int wParam, int lParam)
+void CAlarmDlg::OnTrayNotify(QSystemTrayIcon::ActivationReason reason)
 {
-    if (wParam != trayIconData.uID)
-        return;
-    switch (lParam & 0xFFFF) {
-    case kTrayLeftButtonUp:
+    // Double and middle clicks are not heard.
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
         OnRestore();
         break;
-    case kTrayRightButtonUp: {
+    case QSystemTrayIcon::Context: {
         const QPoint cursor = platform.app.CursorPos();
         int command = 0;
         {
@@ -119,6 +119,7 @@ void CAlarmDlg::OnRestore()
     raise();
     activateWindow();
     platform.tray.Delete();
+    trayIconData.shown = false;
     // A prompt open over the window is what the user came back for: it goes in front of it.
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this && modal->isVisible()) {
         modal->raise();
@@ -130,9 +131,10 @@ void CAlarmDlg::OnTrayAvailabilityChanged(bool available)
 {
     // The icon went with the tray: the window goes back on the taskbar, minimised. It is shown
     // first, as a window mapped straight into the minimised state comes up normal on X11.
-    if (available || isVisible())
+    if (available || !trayIconData.shown)
         return;
     platform.tray.Delete();
+    trayIconData.shown = false;
     setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     showMinimized();

@@ -6,10 +6,10 @@
 #include <QDialog>
 #include <QMenu>
 #include <QTest>
-#include <utility>
-#include <ctime>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <utility>
 
 namespace {
 [[noreturn]] void FailLoudly(const char* what)
@@ -123,7 +123,8 @@ int FakeModalRunner::RunModal(QDialog& dialog)
 {
     dialogTitles.push_back(dialog.windowTitle());
     if (dialogAnswers.empty())
-        FailLoudly(qPrintable(QStringLiteral("modal dialog \"%1\" opened with no scripted answer").arg(dialog.windowTitle())));
+        FailLoudly(
+            qPrintable(QStringLiteral("modal dialog \"%1\" opened with no scripted answer").arg(dialog.windowTitle())));
     DialogAnswer answer = std::move(dialogAnswers.front());
     dialogAnswers.pop_front();
     ++depth;
@@ -154,7 +155,8 @@ std::optional<QString> FakeFileDialogs::Run(const FileDialogRequest& request)
 {
     requests.push_back(request);
     if (answers.empty())
-        FailLoudly(qPrintable(QStringLiteral("file dialog \"%1\" opened with no scripted answer").arg(request.initialName)));
+        FailLoudly(
+            qPrintable(QStringLiteral("file dialog \"%1\" opened with no scripted answer").arg(request.initialName)));
     auto answer = std::move(answers.front());
     answers.pop_front();
     return answer;
@@ -272,11 +274,10 @@ std::unique_ptr<IMediaPlayer> FakeMediaPlayerFactory::Create(PlayerRole role)
     return player;
 }
 
-void FakeTrayIcon::Add(int iconId, const QIcon& iconImage, const QString& tipText)
+void FakeTrayIcon::Add(const QIcon& iconImage, const QString& tipText)
 {
     ++adds;
     shown = true;
-    id = iconId;
     icon = iconImage;
     tip = tipText;
 }
@@ -287,10 +288,10 @@ void FakeTrayIcon::Delete()
     shown = false;
 }
 
-void FakeTrayIcon::Click(int mouseMessage, int iconId)
+void FakeTrayIcon::Click(QSystemTrayIcon::ActivationReason reason)
 {
     if (notify)
-        notify(iconId, mouseMessage);
+        notify(reason);
 }
 
 void FakeTrayIcon::SetAvailable(bool nowAvailable)

@@ -185,30 +185,31 @@ private:
 class FakeTrayIcon final : public ITrayIcon {
 public:
     bool IsAvailable() const override { return available; }
-    void Add(int iconId, const QIcon& icon, const QString& tip) override;
+    void Add(const QIcon& icon, const QString& tip) override;
     void Delete() override;
-    bool IsShown() const override { return shown; }
-    void SetNotifyHandler(std::function<void(int iconId, int mouseMessage)> handler) override { notify = std::move(handler); }
+    void SetNotifyHandler(std::function<void(QSystemTrayIcon::ActivationReason reason)> handler) override
+    {
+        notify = std::move(handler);
+    }
     void SetAvailabilityHandler(std::function<void(bool available)> handler) override
     {
         availabilityChanged = std::move(handler);
     }
 
-    // Delivers a mouse message as the desktop would.
-    void Click(int mouseMessage, int iconId = 50);
+    // Reports an activation of the icon as Qt does.
+    void Click(QSystemTrayIcon::ActivationReason reason);
     // The desktop's tray comes or goes; the window hears of it while the icon is shown.
     void SetAvailable(bool nowAvailable);
 
     bool available = true;
     bool shown = false;
-    int id = 0;
     QString tip;
     QIcon icon;
     int adds = 0;
     int deletes = 0;
 
 private:
-    std::function<void(int, int)> notify;
+    std::function<void(QSystemTrayIcon::ActivationReason)> notify;
     std::function<void(bool)> availabilityChanged;
 };
 

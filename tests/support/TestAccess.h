@@ -2,42 +2,43 @@
 
 #include "ui/AlarmDlg.h"
 
-// Tests look at the window's state through this friend; they change it only through its controls,
-// its commands and the fake platform.
+// What tests cannot see through the window's controls, its commands or the fake platform. Tests
+// place alarms through the form or by opening a file (support/OpenAlarms.h) and read the list, the
+// form and the fakes' records; each use of this friend says why nothing visible would do.
 class CAlarmDlgTestAccess {
 public:
-    static const AlarmEventArray& events(const CAlarmDlg& d) { return d.events; }
+    // A selection left past the last row (after Clear) shows nowhere until rows come back.
     static std::int32_t selectedIndex(const CAlarmDlg& d) { return d.selectedIndex; }
-    static std::int32_t frequency(const CAlarmDlg& d) { return d.frequency; }
+    // The reminder's message shows only in its prompt or log entry, and opening either changes it.
     static const QByteArray& ringingMessage(const CAlarmDlg& d) { return d.ringingMessage; }
-    static const QByteArray& formSoundFile(const CAlarmDlg& d) { return d.formSoundFile; }
+    // Records of the current reminder that no control shows.
     static const QByteArray& ringingSoundFile(const CAlarmDlg& d) { return d.ringingSoundFile; }
+    static const AlarmEvent& ringingEvent(const CAlarmDlg& d) { return d.ringingEvent; }
+    static bool lastExtraFlag(const CAlarmDlg& d) { return d.lastExtraFlag; }
+
+    // Qt's style decides the order of a click and an activation; tests drive both orders, and an
+    // activation of an empty list, which no input of a user produces.
+    static void onListClick(CAlarmDlg& d, int row) { d.OnListClick(row); }
+    static void onListItemActivate(CAlarmDlg& d) { d.OnListItemActivate(); }
+    // No desktop here gives the window a system menu: its commands reach the handler only from a test.
+    static void onSysCommand(CAlarmDlg& d, int id) { d.OnSysCommand(id); }
+
+    // New resets every member, most of them reached only through long runs of the engine: its test
+    // sets and reads them here. The benchmarks and one file test place thousands of alarms at once.
+    static const AlarmEventArray& events(const CAlarmDlg& d) { return d.events; }
+    static std::int32_t frequency(const CAlarmDlg& d) { return d.frequency; }
+    static const QByteArray& formSoundFile(const CAlarmDlg& d) { return d.formSoundFile; }
     static const QString& alarmFilePath(const CAlarmDlg& d) { return d.alarmFilePath; }
     static const QByteArray& logText(const CAlarmDlg& d) { return d.logText; }
     static const QString& logFilePath(const CAlarmDlg& d) { return d.logFilePath; }
-    static const AlarmEvent& ringingEvent(const CAlarmDlg& d) { return d.ringingEvent; }
-    static bool lastExtraFlag(const CAlarmDlg& d) { return d.lastExtraFlag; }
     static bool snoozed(const CAlarmDlg& d) { return d.snoozed; }
     static bool ringing(const CAlarmDlg& d) { return d.ringing; }
     static bool previewStopped(const CAlarmDlg& d) { return d.previewStopped; }
     static bool previewReload(const CAlarmDlg& d) { return d.previewReload; }
     static bool previewPaused(const CAlarmDlg& d) { return d.previewPaused; }
-    static const TrayIconData& trayIconData(const CAlarmDlg& d) { return d.trayIconData; }
-    static bool hasAlarmPlayer(const CAlarmDlg& d) { return d.alarmPlayer != nullptr; }
-    static bool hasPreviewPlayer(const CAlarmDlg& d) { return d.previewPlayer != nullptr; }
-
-    // Handlers that no widget of the window reaches directly.
-    static void onTimer(CAlarmDlg& d, int id) { d.OnTimer(id); }
-    static void onListClick(CAlarmDlg& d, int row) { d.OnListClick(row); }
-    static void onListItemActivate(CAlarmDlg& d) { d.OnListItemActivate(); }
-    static void onListRClick(CAlarmDlg& d, int row) { d.OnListRClick(row); }
     static void updateFormState(CAlarmDlg& d) { d.UpdateFormState(); }
     static void refreshList(CAlarmDlg& d) { d.RefreshList(); }
-    static void onSysCommand(CAlarmDlg& d, int id) { d.OnSysCommand(id); }
-    static void onTrayNotify(CAlarmDlg& d, int wParam, int lParam) { d.OnTrayNotify(wParam, lParam); }
-    static void startAlarmSound(CAlarmDlg& d, const QByteArray& soundFile) { d.StartAlarmSound(soundFile); }
-
-    // Fixtures: put alarms in place without going through the form (for engine and storage tests).
+    static IMediaPlayer& previewPlayer(CAlarmDlg& d) { return d.PreviewPlayer(); }
     static void setEvents(CAlarmDlg& d, const AlarmEventArray& alarms)
     {
         d.events = alarms;
@@ -45,7 +46,7 @@ public:
         d.UpdateFormState();
     }
 
-    // Fixture for reset tests: puts the members New resets away from their start values.
+    // Fixture for the reset test: puts the members New resets away from their start values.
     struct RunState {
         std::int32_t selectedIndex = 0;
         bool snoozed = true;
@@ -73,5 +74,4 @@ public:
         d.logText = state.logText;
         d.logFilePath = state.logFilePath;
     }
-    static IMediaPlayer& previewPlayer(CAlarmDlg& d) { return d.PreviewPlayer(); }
 };

@@ -31,7 +31,8 @@ bool WriteRamp(const QString& path, int format, int rate, int channels, int fram
     std::vector<short> samples(static_cast<size_t>(frames * channels));
     for (int i = 0; i < frames; ++i)
         for (int c = 0; c < channels; ++c)
-            samples[static_cast<size_t>(i * channels + c)] = static_cast<short>((i * step + c * 100) % 30000);
+            samples[static_cast<size_t>(i) * static_cast<size_t>(channels) + static_cast<size_t>(c)]
+                = static_cast<short>((i * step + c * 100) % 30000);
     sf_writef_short(file, samples.data(), frames);
     sf_close(file);
     return true;

@@ -1,7 +1,9 @@
 #include "model/AlarmTables.h"
+#include "storage/AlarmFile.h"
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
 #include "support/FormDriver.h"
+#include "support/OpenAlarms.h"
 #include "support/TestAccess.h"
 #include "support/WindowFixture.h"
 #include "ui/AlarmDlg.h"
@@ -10,6 +12,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
+#include <QTemporaryDir>
 #include <QTest>
 
 using Access = CAlarmDlgTestAccess;
@@ -18,9 +21,32 @@ namespace {
 // The window as start-up leaves it, shown, at 07/03/2024 12:05:09 AM.
 struct Window : WindowFixture {
     FormDriver form { dlg };
-    const AlarmEventArray& Events() const { return Access::events(dlg); }
-    const AlarmEvent& Event(int i) const { return Access::events(dlg).Ref(i); }
+    QTemporaryDir dir;
+    // The alarms as File > Save As writes them, read back.
+    AlarmEventArray Saved()
+    {
+        const QString path = dir.filePath(QStringLiteral("saved.txt"));
+        fake.fileDialogs.Queue(path);
+        dlg.OnCommand(ID_FILE_SAVEAS, CommandSource::Menu);
+        AlarmEventArray saved;
+        for (const AlarmEvent& event : ReadAlarmFile(Fixtures::ReadFile(path)))
+            saved.Append(event);
+        return saved;
+    }
+    AlarmEvent Event(int i) { return Saved().At(i); }
+    // The weekday code lives in memory only (the file keeps the repeat code), where the due rule reads it.
+    std::int32_t WeekdayCode(int i) const { return dlg.Events().Ref(i).weekdayCode; }
     QString Text(int id) const { return form.Edit(id)->text(); }
+    // The row Remove acts on: the one row marked, with Remove enabled; -1 for none.
+    int Selected() const
+    {
+        const QList<int> marked = form.MarkedRows();
+        if (marked.size() != 1 || !form.Button(IDC_REMOVE)->isEnabled())
+            return -1;
+        return marked.front();
+    }
+    // An index left past the last row shows nowhere; only the window knows it until rows come back.
+    int StaleSelection() const { return Access::selectedIndex(dlg); }
     // Nothing was shown to the user: no message box and no dialog.
     bool NothingShown() const
     {
@@ -134,7 +160,7 @@ void TstEditing::addStoresTheFormAndSelectsTheNewRow()
     w.form.Type(IDC_MESSAGE, QStringLiteral("  Call home "));
     w.form.Press(IDC_ADD);
 
-    QCOMPARE(w.Events().Count(), 2);
+    QCOMPARE(w.form.Rows(), 2);
     const AlarmEvent& first = w.Event(0);
     QCOMPARE(first.dateText, QByteArray("03/07/2004"));
     QCOMPARE(first.timeText, QByteArray("08:30:00 AM"));
@@ -154,7 +180,7 @@ void TstEditing::addStoresTheFormAndSelectsTheNewRow()
     QCOMPARE(w.form.Rows(), 2);
     QCOMPARE(w.form.Row(0), QStringList({ "03/07/2004", "08:30:00 AM", "Dentist" }));
     QCOMPARE(w.form.Row(1), QStringList({ "03/07/2004", "09:00:00 PM", "  Call home " }));
-    QCOMPARE(Access::selectedIndex(w.dlg), 1);
+    QCOMPARE(w.Selected(), 1);
     QCOMPARE(w.form.MarkedRows(), QList<int>({ 1 }));
     // The form still shows the new alarm, which is now a duplicate of itself.
     QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
@@ -194,11 +220,11 @@ void TstEditing::addDerivesRepeatAndWeekdayCodes()
     QCOMPARE(w.form.Buttons(), QStringLiteral("A---"));
     w.form.Press(IDC_ADD);
 
-    QCOMPARE(w.Events().Count(), 1);
+    QCOMPARE(w.form.Rows(), 1);
     QTEST(w.Event(0).dateText, "dateText");
     QTEST(w.Event(0).repeatCode, "repeatCode");
-    QTEST(w.Event(0).weekdayCode, "weekdayCode");
-    QCOMPARE(w.form.Row(0).first(), QString::fromUtf8(w.Event(0).dateText));
+    QTEST(w.WeekdayCode(0), "weekdayCode");
+    QTEST(w.form.Row(0).first().toUtf8(), "dateText");
 }
 
 void TstEditing::addStoresKillMinutesWithAutoKillClear()
@@ -221,13 +247,13 @@ void TstEditing::addTakesTheFlagOfTheAlarmThatRangLast()
     flagged.extraFlag = true;
     AlarmEventArray alarms;
     alarms.Append(flagged);
-    Access::setEvents(w.dlg, alarms);
+    OpenAlarms(w.dlg, w.fake, alarms);
     w.fake.Advance(1010);
-    QVERIFY(Access::lastExtraFlag(w.dlg));
+    QVERIFY(w.fake.players.alarm && w.fake.players.alarm->IsPlaying());
 
     w.form.Type(IDC_TIME, QStringLiteral("10:00:00 AM"));
     w.form.Press(IDC_ADD);
-    QCOMPARE(w.Events().Count(), 2);
+    QCOMPARE(w.form.Rows(), 2);
     QCOMPARE(w.Event(1).extraFlag, true);
 
     // Update keeps each alarm's own flag.
@@ -263,7 +289,7 @@ void TstEditing::badOrDuplicateFormLeavesAddDisabledSilently()
     QVERIFY(!w.form.Button(IDC_ADD)->isEnabled());
     w.form.Press(IDC_ADD);
     QTest::keyClick(w.form.Edit(IDC_TIME), Qt::Key_Return);
-    QCOMPARE(w.Events().Count(), 1);
+    QCOMPARE(w.form.Rows(), 1);
     // The form keeps what was typed and nothing tells the user why.
     QCOMPARE(w.Text(IDC_DATE), date);
     QCOMPARE(w.Text(IDC_TIME), time);
@@ -297,10 +323,10 @@ void TstEditing::editOnlyTheMessageAndUpdate()
     w.form.Type(IDC_MESSAGE, QStringLiteral("first, changed"));
     w.form.Press(IDC_UPDATE);
 
-    QCOMPARE(Messages(w.Events()), QStringList({ "first, changed", "second" }));
+    QCOMPARE(Messages(w.Saved()), QStringList({ "first, changed", "second" }));
     QCOMPARE(w.Event(0).timeText, QByteArray("08:30:00 AM"));
     QCOMPARE(w.form.Row(0), QStringList({ "03/07/2004", "08:30:00 AM", "first, changed" }));
-    QCOMPARE(Access::selectedIndex(w.dlg), 0);
+    QCOMPARE(w.Selected(), 0);
     QCOMPARE(w.form.MarkedRows(), QList<int>({ 0 }));
     QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
     QVERIFY(w.NothingShown());
@@ -316,11 +342,11 @@ void TstEditing::moveToAFreeTimeAndUpdate()
     QCOMPARE(w.form.Buttons(), QStringLiteral("AURC"));
     w.form.Press(IDC_UPDATE);
 
-    QCOMPARE(w.Events().Count(), 2);
+    QCOMPARE(w.form.Rows(), 2);
     QCOMPARE(w.Event(0).timeText, QByteArray("11:45:00 PM"));
     QCOMPARE(w.Event(0).message, QByteArray("first"));
     QCOMPARE(w.Event(1).timeText, QByteArray("09:30:00 AM"));
-    QCOMPARE(Access::selectedIndex(w.dlg), 0);
+    QCOMPARE(w.Selected(), 0);
     QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
 }
 
@@ -342,13 +368,13 @@ void TstEditing::updateChangesTheWeekday()
     w.form.Choose(IDC_WEEKDAY, 0);
     w.form.Type(IDC_TIME, QStringLiteral("07:00:00 AM"));
     w.form.Press(IDC_ADD);
-    QCOMPARE(w.Event(0).weekdayCode, 2);
+    QCOMPARE(w.WeekdayCode(0), 2);
 
     w.form.Choose(IDC_WEEKDAY, 1);
     w.form.Press(IDC_UPDATE);
     QCOMPARE(w.Event(0).dateText, QByteArray("Tuesdays"));
     QCOMPARE(w.Event(0).repeatCode, 1);
-    QCOMPARE(w.Event(0).weekdayCode, 3);
+    QCOMPARE(w.WeekdayCode(0), 3);
 }
 
 void TstEditing::removeAtEachPosition_data()
@@ -374,9 +400,11 @@ void TstEditing::removeAtEachPosition()
     w.form.ClickRow(row);
     w.form.Press(IDC_REMOVE);
 
-    QTEST(Messages(w.Events()), "left");
+    QTEST(Messages(w.Saved()), "left");
     QCOMPARE(w.form.Rows(), alarms - 1);
-    QCOMPARE(Access::selectedIndex(w.dlg), selectedAfter);
+    QCOMPARE(w.Selected(), selectedAfter);
+    if (selectedAfter < 0)
+        QCOMPARE(w.StaleSelection(), -1);
     QCOMPARE(w.form.MarkedRows(), selectedAfter < 0 ? QList<int>() : QList<int>({ selectedAfter }));
     // The form still shows the removed alarm, no longer a duplicate.
     QCOMPARE(w.Text(IDC_MESSAGE), QString::number(row));
@@ -388,12 +416,13 @@ void TstEditing::removeWithoutSelectionRemovesNothing()
     Window w;
     AlarmEventArray alarms;
     alarms.Append(Alarm(kRepeatDaily, "Daily", "08:00:00 AM", "kept"));
-    Access::setEvents(w.dlg, alarms);
-    QCOMPARE(Access::selectedIndex(w.dlg), -1);
+    OpenAlarms(w.dlg, w.fake, alarms);
+    QCOMPARE(w.Selected(), -1);
     QVERIFY(!w.form.Button(IDC_REMOVE)->isEnabled());
     w.dlg.OnCommand(ID_LIST_REMOVEEVENT, CommandSource::Menu);
-    QCOMPARE(Messages(w.Events()), QStringList({ "kept" }));
-    QCOMPARE(Access::selectedIndex(w.dlg), -1);
+    QCOMPARE(Messages(w.Saved()), QStringList({ "kept" }));
+    QCOMPARE(w.Selected(), -1);
+    QVERIFY(w.form.MarkedRows().isEmpty());
 }
 
 void TstEditing::clearEmptiesTheListAndKeepsTheSelection()
@@ -402,27 +431,32 @@ void TstEditing::clearEmptiesTheListAndKeepsTheSelection()
     w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("08:30:00 AM"), QStringLiteral("first"));
     w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("09:30:00 AM"), QStringLiteral("second"));
     w.form.Press(IDC_CLEAR);
-    QCOMPARE(w.Events().Count(), 0);
     QCOMPARE(w.form.Rows(), 0);
-    QCOMPARE(Access::selectedIndex(w.dlg), 1);
+    QCOMPARE(w.form.Rows(), 0);
+    QCOMPARE(w.StaleSelection(), 1);
     QCOMPARE(w.form.Buttons(), QStringLiteral("A---"));
 
     w.form.Press(IDC_ADD);
-    QCOMPARE(w.Events().Count(), 1);
-    QCOMPARE(Access::selectedIndex(w.dlg), 0);
+    QCOMPARE(w.form.Rows(), 1);
+    QCOMPARE(w.Selected(), 0);
     QCOMPARE(w.form.MarkedRows(), QList<int>({ 0 }));
 }
 
 void TstEditing::selectionPastTheEndIsNoSelection()
 {
     Window w;
-    Access::RunState state;
-    state.selectedIndex = 3;
-    Access::setRunState(w.dlg, state);
+    // Row 3 of four selected, then the list cleared: the index stays, past the end of what comes next.
+    for (int i = 0; i < 4; ++i)
+        w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("0%1:00:00 AM").arg(i + 1), QString::number(i));
+    w.form.ClickRow(3);
+    w.form.Press(IDC_CLEAR);
+    QCOMPARE(w.StaleSelection(), 3);
     AlarmEvent alarm = Alarm(kRepeatOnce, "07/03/2024", "12:05:09 AM", "");
     AlarmEventArray alarms;
     alarms.Append(alarm);
-    Access::setEvents(w.dlg, alarms);
+    OpenAlarms(w.dlg, w.fake, alarms);
+    w.form.Toggle(IDC_ONCE);
+    w.form.Type(IDC_MESSAGE, QString());
     // The form duplicates alarm 0; with no alarm at index 3 there is nothing to update.
     QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
     w.form.Type(IDC_MESSAGE, QStringLiteral("other"));
@@ -452,7 +486,12 @@ void TstEditing::frequencyShowsTheDateBoxOrTheWeekdayList()
     QTEST(w.form.Edit(IDC_DATE)->isEnabled(), "dateEnabled");
     QTEST(!w.form.Combo(IDC_WEEKDAY)->isHidden(), "weekdayShown");
     QTEST(w.form.Combo(IDC_WEEKDAY)->isEnabled(), "weekdayShown");
-    QCOMPARE(Access::frequency(w.dlg), radio == IDC_ONCE ? 0 : radio == IDC_DAILY ? 1 : 2);
+    // What the frequency means for an alarm shows in what Add stores.
+    w.form.Press(IDC_ADD);
+    QCOMPARE(w.Event(0).dateText,
+        radio == IDC_ONCE        ? QByteArray("07/03/2024")
+            : radio == IDC_DAILY ? QByteArray("Daily")
+                                 : QByteArray("Mondays"));
 }
 
 void TstEditing::onceCopiesTheClockEvenWhenChecked()
@@ -477,28 +516,22 @@ void TstEditing::onceCopiesTheClockEvenWhenChecked()
 
 void TstEditing::previewButtonsFollowThePreviewFlags_data()
 {
-    QTest::addColumn<bool>("stopped");
-    QTest::addColumn<bool>("reload");
-    QTest::addColumn<bool>("paused");
+    QTest::addColumn<QList<int>>("presses");
     QTest::addColumn<QString>("buttons"); // play, pause, stop
-    QTest::newRow("stopped") << true << true << false << QStringLiteral("P--");
-    QTest::newRow("playing") << false << false << false << QStringLiteral("-|X");
-    QTest::newRow("paused") << false << false << true << QStringLiteral("P-X");
+    QTest::newRow("stopped") << QList<int> {} << QStringLiteral("P--");
+    QTest::newRow("playing") << QList<int> { IDC_PREVIEW_PLAY } << QStringLiteral("-|X");
+    QTest::newRow("paused") << QList<int> { IDC_PREVIEW_PLAY, IDC_PREVIEW_PAUSE } << QStringLiteral("P-X");
+    QTest::newRow("stopped again") << QList<int> { IDC_PREVIEW_PLAY, IDC_PREVIEW_STOP } << QStringLiteral("P--");
 }
 
 void TstEditing::previewButtonsFollowThePreviewFlags()
 {
-    QFETCH(bool, stopped);
-    QFETCH(bool, reload);
-    QFETCH(bool, paused);
+    QFETCH(QList<int>, presses);
     Window w;
-    Access::RunState state;
-    state.selectedIndex = -1;
-    state.previewStopped = stopped;
-    state.previewReload = reload;
-    state.previewPaused = paused;
-    Access::setRunState(w.dlg, state);
-    Access::updateFormState(w.dlg);
+    for (int id : presses)
+        w.form.Press(id);
+    // The buttons follow the preview through every later refresh of the form.
+    w.form.Type(IDC_MESSAGE, QStringLiteral("refresh"));
     QString buttons;
     buttons += w.form.Button(IDC_PREVIEW_PLAY)->isEnabled() ? QLatin1Char('P') : QLatin1Char('-');
     buttons += w.form.Button(IDC_PREVIEW_PAUSE)->isEnabled() ? QLatin1Char('|') : QLatin1Char('-');
@@ -663,7 +696,7 @@ void TstEditing::focusAfterAButtonDisablesItself()
     QCOMPARE(w.dlg.focusWidget(), w.dlg.Control(focus));
 
     PressEnter(w.dlg);
-    QCOMPARE(Messages(w.Events()), afterEnter);
+    QCOMPARE(Messages(w.Saved()), afterEnter);
     QCOMPARE(Access::snoozed(w.dlg), snoozedAfterEnter);
     QVERIFY(w.fake.modal.AllAnswersUsed());
     QVERIFY(!qobject_cast<QPushButton*>(w.dlg.focusWidget()) || w.dlg.focusWidget() == w.form.Button(IDC_ADD));
@@ -697,7 +730,7 @@ void TstEditing::enterPressesOnlyTheButtonAimedAt()
 
     w.dlg.Control(focus)->setFocus(Qt::TabFocusReason);
     PressEnter(w.dlg);
-    QCOMPARE(Messages(w.Events()), afterEnter);
+    QCOMPARE(Messages(w.Saved()), afterEnter);
 }
 
 void TstEditing::weeklyCodeBeyondTheTableShowsNoDay()
@@ -767,7 +800,7 @@ void TstEditing::accessibleActionsRunTheClickHandlers()
     QCOMPARE(w.form.Combo(IDC_WEEKDAY)->isVisibleTo(&w.dlg), frequency == 2);
     QCOMPARE(w.form.Combo(IDC_KILL_TIME)->isEnabled(), killTimeEnabled);
     QCOMPARE(w.form.Buttons(), buttons);
-    QCOMPARE(w.Events().Count(), alarms);
+    QCOMPARE(w.Saved().Count(), alarms);
     if (const auto* box = qobject_cast<QAbstractButton*>(w.dlg.Control(id)); box->isCheckable())
         QCOMPARE(bool(control->state().checked), box->isChecked());
 }

@@ -2,6 +2,7 @@
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
 #include "support/FormDriver.h"
+#include "support/OpenAlarms.h"
 #include "support/TestAccess.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
@@ -101,6 +102,13 @@ QStringList LogEntries(const CAlarmDlg& dlg)
     return log.isEmpty() ? QStringList() : log.split(QStringLiteral("\r\n\r\n"));
 }
 
+// The current reminder's message. It shows only in the reminder's prompt and its log entry, and
+// opening the one or writing the other changes the reminder, so it is read from the window.
+QByteArray ReminderMessage(const CAlarmDlg& dlg)
+{
+    return CAlarmDlgTestAccess::ringingMessage(dlg);
+}
+
 QStringList AlarmPlayerCalls(const FakePlatform& fake)
 {
     return fake.players.alarm ? fake.players.alarm->calls : QStringList();
@@ -112,26 +120,27 @@ enum class Reminder { Idle, Ringing, Snoozed };
 QString Describe(const CAlarmDlg& dlg, const FakePlatform& fake)
 {
     const auto onOff = [](bool on) { return on ? "on" : "off"; };
-    return QStringLiteral("ringing=%1 snoozed=%2 timer2=%3 timer3=%4 snooze=%5 stop=%6 message=%7")
-        .arg(Access::ringing(dlg))
-        .arg(Access::snoozed(dlg))
+    const bool sounding = fake.players.alarm && fake.players.alarm->IsPlaying();
+    // The reminder's message shows only in its prompt or its log entry, and opening either changes it.
+    return QStringLiteral("sound=%1 timer2=%2 timer3=%3 snooze=%4 stop=%5 message=%6")
+        .arg(QLatin1String(onOff(sounding)))
         .arg(QLatin1String(onOff(fake.timers.IsArmed(kSnoozeTimer))))
         .arg(QLatin1String(onOff(fake.timers.IsArmed(kAutoKillTimer))))
         .arg(QLatin1String(onOff(Button(dlg, IDC_SNOOZE)->isEnabled())))
         .arg(QLatin1String(onOff(Button(dlg, IDC_STOP_ALARM)->isEnabled())))
-        .arg(QLatin1String(Access::ringingMessage(dlg).isEmpty() ? "empty" : "set"));
+        .arg(QLatin1String(ReminderMessage(dlg).isEmpty() ? "empty" : "set"));
 }
 
 QString Expected(Reminder state, bool autoKill = false)
 {
     switch (state) {
     case Reminder::Idle:
-        return QStringLiteral("ringing=0 snoozed=0 timer2=off timer3=off snooze=off stop=off message=empty");
+        return QStringLiteral("sound=off timer2=off timer3=off snooze=off stop=off message=empty");
     case Reminder::Ringing:
-        return QStringLiteral("ringing=1 snoozed=0 timer2=off timer3=%1 snooze=on stop=on message=set")
+        return QStringLiteral("sound=on timer2=off timer3=%1 snooze=on stop=on message=set")
             .arg(QLatin1String(autoKill ? "on" : "off"));
     case Reminder::Snoozed:
-        return QStringLiteral("ringing=0 snoozed=1 timer2=on timer3=off snooze=off stop=on message=set");
+        return QStringLiteral("sound=off timer2=on timer3=off snooze=off stop=on message=set");
     }
     return {};
 }
@@ -294,24 +303,25 @@ void TstEngine::firingFollowsItsSteps()
     CAlarmDlg dlg(fake.Get());
     AlarmEvent due = WithKill(WithPrompt(Once("01/05/2025", "09:07:05 AM", "Take the pills")), 5);
     due.extraFlag = true;
-    Access::setEvents(dlg, Alarms({ Daily("09:07:04 AM", "earlier"), due, Daily("10:00:00 AM", "later") }));
+    OpenAlarms(dlg, fake, Alarms({ Daily("09:07:04 AM", "earlier"), due, Daily("10:00:00 AM", "later") }));
 
     fake.Advance(1000); // 09:07:04: the earlier reminder rings
-    QCOMPARE(Access::ringingMessage(dlg), QByteArray("earlier"));
+    QCOMPARE(ReminderMessage(dlg), QByteArray("earlier"));
     bool checked = false;
     fake.modal.QueueDialog(Answer(kEndReminder, [&](CMyDialog& prompt) {
         QCOMPARE(prompt.windowTitle(), QStringLiteral("Auto Alert Message"));
         QCOMPARE(prompt.textEdit->toPlainText(), QStringLiteral("Take the pills"));
         QCOMPARE(prompt.okButton->text(), QStringLiteral("Remind Later"));
         QCOMPARE(prompt.cancelButton->text(), QStringLiteral("End Reminder"));
+        // The steps' records show in no control until a later step uses them: read from the window.
         QCOMPARE(Access::ringingEvent(dlg), due);
         QVERIFY(Access::lastExtraFlag(dlg));
         QCOMPARE(AlarmPlayerCalls(fake).mid(AlarmPlayerCalls(fake).size() - 3),
             QStringList({ "stop", "open Take the pills.wav", "play" }));
         QCOMPARE(Access::ringingSoundFile(dlg), QByteArray("Take the pills.wav"));
         QCOMPARE(LogEntries(dlg), QStringList { "01/05/2025 at 09:07:05 AM : earlier" });
-        QCOMPARE(Access::ringingMessage(dlg), QByteArray("Take the pills"));
-        QVERIFY(Access::ringing(dlg));
+        QCOMPARE(ReminderMessage(dlg), QByteArray("Take the pills"));
+        QVERIFY(fake.players.alarm->IsPlaying());
         QCOMPARE(fake.timers.IntervalOf(kAutoKillTimer), 5 * 60000);
         // Still in the list while its prompt is open.
         QCOMPARE(Messages(dlg.Events()), QStringList({ "earlier", "Take the pills", "later" }));
@@ -377,7 +387,7 @@ void TstEngine::stateTable()
     if (event == Event::PromptRemindLater || event == Event::PromptEndReminder)
         second.autoAlert = 1;
     if (from != Reminder::Idle) {
-        Access::setEvents(dlg, Alarms({ WithKill(Daily("12:05:10 AM", "first"), 5) }));
+        OpenAlarms(dlg, fake, Alarms({ WithKill(Daily("12:05:10 AM", "first"), 5) }));
         fake.Advance(1000); // 12:05:10: "first" rings
         QCOMPARE(Describe(dlg, fake), Expected(Reminder::Ringing, true));
         if (from == Reminder::Snoozed) {
@@ -389,12 +399,12 @@ void TstEngine::stateTable()
     }
     fake.Advance(1000); // 12:05:11
     if (event == Event::AlarmFallsDue || event == Event::PromptRemindLater || event == Event::PromptEndReminder)
-        Access::setEvents(dlg, Alarms({ second }));
+        OpenAlarms(dlg, fake, Alarms({ second }));
 
     switch (event) {
     case Event::AlarmFallsDue:
         fake.Advance(1000);
-        QCOMPARE(Access::ringingMessage(dlg), QByteArray("second"));
+        QCOMPARE(ReminderMessage(dlg), QByteArray("second"));
         QCOMPARE(AlarmPlayerCalls(fake).back(), QStringLiteral("play"));
         QCOMPARE(fake.players.alarm->openPath, QStringLiteral("second.wav"));
         break;
@@ -421,7 +431,7 @@ void TstEngine::stateTable()
     case Event::PromptEndReminder:
         fake.modal.QueueDialog(Answer(event == Event::PromptRemindLater ? kRemindLater : kEndReminder, [&](CMyDialog&) {
             // The sound rings under the prompt; the buttons wait for its answer, the window being disabled.
-            QVERIFY(Access::ringing(dlg) && !Access::snoozed(dlg) && fake.timers.IsArmed(kAutoKillTimer));
+            QVERIFY(!fake.timers.IsArmed(kSnoozeTimer) && fake.timers.IsArmed(kAutoKillTimer));
             QVERIFY(fake.players.alarm->IsPlaying());
         }));
         fake.Advance(1000);
@@ -443,7 +453,7 @@ void TstEngine::stopAlarmSilencesBeforeAsking()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, Alarms({ WithKill(Daily("12:05:10 AM", "first"), 5) }));
+    OpenAlarms(dlg, fake, Alarms({ WithKill(Daily("12:05:10 AM", "first"), 5) }));
     fake.Advance(1000);
     fake.modal.QueueDialog(Answer(kRemindLater, [&](CMyDialog& prompt) {
         QCOMPARE(prompt.textEdit->toPlainText(), QStringLiteral("first"));
@@ -452,7 +462,7 @@ void TstEngine::stopAlarmSilencesBeforeAsking()
         EditText(prompt, "first, edited");
     }));
     Button(dlg, IDC_STOP_ALARM)->click();
-    QCOMPARE(Access::ringingMessage(dlg), QByteArray("first, edited"));
+    QCOMPARE(ReminderMessage(dlg), QByteArray("first, edited"));
     QCOMPARE(Describe(dlg, fake), Expected(Reminder::Snoozed));
 }
 
@@ -472,7 +482,7 @@ void TstEngine::snoozeIntervals()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, Alarms({ Daily("12:05:10 AM", "first") }));
+    OpenAlarms(dlg, fake, Alarms({ Daily("12:05:10 AM", "first") }));
     fake.Advance(1000);
     SelectSnooze(dlg, choice);
     Button(dlg, IDC_SNOOZE)->click();
@@ -489,7 +499,7 @@ void TstEngine::snoozeIntervalIsReadWhenTheSnoozeStarts()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, Alarms({ Daily("12:05:10 AM", "first") }));
+    OpenAlarms(dlg, fake, Alarms({ Daily("12:05:10 AM", "first") }));
     fake.Advance(1000);
     SelectSnooze(dlg, 1);
     Button(dlg, IDC_SNOOZE)->click();
@@ -511,7 +521,7 @@ void TstEngine::snoozeEndRingsAgainWithTheFullKillAndTheEditedText()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, Alarms({ WithKill(WithPrompt(Once("07/03/2024", "12:05:10 AM", "pills")), 5) }));
+    OpenAlarms(dlg, fake, Alarms({ WithKill(WithPrompt(Once("07/03/2024", "12:05:10 AM", "pills")), 5) }));
     QByteArray edited;
     fake.modal.QueueDialog(Answer(kRemindLater, [&](CMyDialog& prompt) {
         fake.Advance(3 * 60000); // three of the five kill minutes pass under the prompt
@@ -540,7 +550,7 @@ void TstEngine::snoozeEndRingsAgainWithTheFullKillAndTheEditedText()
     // End Reminder came under the prompt of the snooze's end, before the tick of 12:09:10.
     QCOMPARE(dlg.LogText(), "07/03/2024 at 12:09:09 AM : " + edited);
     QCOMPARE(Describe(dlg, fake), Expected(Reminder::Idle));
-    // The reminder's sound and record stay for the next one.
+    // The reminder's sound and record stay for the next one; no control shows them.
     QCOMPARE(Access::ringingSoundFile(dlg), QByteArray("pills.wav"));
     QCOMPARE(Access::ringingEvent(dlg).message, QByteArray("pills"));
 }
@@ -550,7 +560,7 @@ void TstEngine::killAfterSixtyMinutes()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, Alarms({ WithKill(Daily("12:05:10 AM", "first"), 60) }));
+    OpenAlarms(dlg, fake, Alarms({ WithKill(Daily("12:05:10 AM", "first"), 60) }));
     fake.Advance(1000);
     QCOMPARE(fake.timers.IntervalOf(kAutoKillTimer), 60 * 60000);
     const std::int64_t killAt = fake.timers.DueAt(kAutoKillTimer);
@@ -571,8 +581,9 @@ void TstEngine::unopenableSoundStillRings()
     CAlarmDlg dlg(fake.Get());
     AlarmEvent alarm = WithPrompt(Daily("12:05:10 AM", "first"));
     alarm.soundFile = "missing.wav";
-    Access::setEvents(dlg, Alarms({ alarm }));
-    fake.modal.QueueDialog(Answer(kEndReminder, [&](CMyDialog&) { QVERIFY(Access::ringing(dlg)); }));
+    OpenAlarms(dlg, fake, Alarms({ alarm }));
+    fake.modal.QueueDialog(
+        Answer(kEndReminder, [&](CMyDialog&) { QVERIFY(fake.players.alarm && fake.players.alarm->IsPlaying()); }));
     fake.Advance(1000);
     QCOMPARE(LogEntries(dlg), QStringList { "07/03/2024 at 12:05:10 AM : first" });
 }
@@ -582,13 +593,13 @@ void TstEngine::oneTimeAlarmWithoutPromptLeavesTheList()
     FakePlatform fake;
     fake.SetLocalTime(2025, 1, 5, 9, 7, 4, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg,
+    OpenAlarms(dlg, fake,
         Alarms({ Once("01/04/2025", "09:07:05 AM", "passed"), Once("01/05/2025", "09:07:05 AM", "today"),
             Daily("09:07:05 AM", "daily") }));
     fake.Advance(1000);
     QCOMPARE(Messages(dlg.Events()), QStringList({ "passed", "daily" }));
     QCOMPARE(LogEntries(dlg), QStringList { "01/05/2025 at 09:07:05 AM : today" });
-    QCOMPARE(Access::ringingMessage(dlg), QByteArray("daily"));
+    QCOMPARE(ReminderMessage(dlg), QByteArray("daily"));
     fake.JumpWallClock(86400 * 1000 - 2000); // the next day, just before
     fake.Advance(2000);
     QCOMPARE(Messages(dlg.Events()), QStringList({ "passed", "daily" }));
@@ -601,10 +612,10 @@ void TstEngine::twoAlarmsDueTogetherWithoutPromptFireInListOrder()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, Alarms({ Daily("12:05:10 AM", "a"), Daily("12:05:10 AM", "b"), Daily("12:05:10 AM", "c") }));
+    OpenAlarms(dlg, fake, Alarms({ Daily("12:05:10 AM", "a"), Daily("12:05:10 AM", "b"), Daily("12:05:10 AM", "c") }));
     fake.Advance(1000);
     QCOMPARE(LogEntries(dlg), QStringList({ "07/03/2024 at 12:05:10 AM : a", "07/03/2024 at 12:05:10 AM : b" }));
-    QCOMPARE(Access::ringingMessage(dlg), QByteArray("c"));
+    QCOMPARE(ReminderMessage(dlg), QByteArray("c"));
     QCOMPARE(fake.players.alarm->openPath, QStringLiteral("c.wav"));
     QCOMPARE(Describe(dlg, fake), Expected(Reminder::Ringing));
 }
@@ -624,7 +635,7 @@ void TstEngine::autoKillUnderAnOpenPrompt()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, Alarms({ WithKill(WithPrompt(Daily("12:05:10 AM", "first")), 1) }));
+    OpenAlarms(dlg, fake, Alarms({ WithKill(WithPrompt(Daily("12:05:10 AM", "first")), 1) }));
     fake.modal.QueueDialog(Answer(answer, [&](CMyDialog& prompt) {
         fake.Advance(60000);
         QCOMPARE(ClockText(dlg), QStringLiteral("07/03/2024 12:06:10 AM"));
@@ -638,7 +649,7 @@ void TstEngine::autoKillUnderAnOpenPrompt()
     // Timer 3 came before the tick of 12:06:10 that fell due with it.
     QCOMPARE(LogEntries(dlg), QStringList { "07/03/2024 at 12:06:09 AM : first" });
     if (answer == kRemindLater) {
-        QCOMPARE(Access::ringingMessage(dlg), QByteArray("first, later"));
+        QCOMPARE(ReminderMessage(dlg), QByteArray("first, later"));
         fake.modal.QueueDialog(Answer(kEndReminder));
         fake.Advance(60000); // the snooze ends and asks again; the reminder goes on with the edited text
         QCOMPARE(LogEntries(dlg).back(), QStringLiteral("07/03/2024 at 12:07:14 AM : first, later"));
@@ -650,8 +661,8 @@ void TstEngine::alarmFallingDueUnderAnOpenPrompt()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(
-        dlg, Alarms({ WithPrompt(Daily("12:05:10 AM", "first")), WithPrompt(Daily("12:05:12 AM", "second")) }));
+    OpenAlarms(
+        dlg, fake, Alarms({ WithPrompt(Daily("12:05:10 AM", "first")), WithPrompt(Daily("12:05:12 AM", "second")) }));
     fake.modal.QueueDialog(Answer(kEndReminder, [&](CMyDialog&) {
         fake.Advance(2000); // 12:05:12: the second opens its prompt over the first
         QCOMPARE(fake.modal.maxDepth, 2);
@@ -675,14 +686,14 @@ void TstEngine::alarmDueInTheSameSecondFiresAfterThePrompt()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, Alarms({ WithPrompt(Daily("12:05:10 AM", "first")), Daily("12:05:10 AM", "second") }));
+    OpenAlarms(dlg, fake, Alarms({ WithPrompt(Daily("12:05:10 AM", "first")), Daily("12:05:10 AM", "second") }));
     fake.modal.QueueDialog(Answer(kRemindLater, [&](CMyDialog&) {
         fake.Advance(3000); // the clock moves on while the prompt is open
-        QCOMPARE(Access::ringingMessage(dlg), QByteArray("first"));
+        QCOMPARE(ReminderMessage(dlg), QByteArray("first"));
     }));
     fake.Advance(1000);
     // The walk resumes with 12:05:10's texts: the second rings and the snoozed first is logged.
-    QCOMPARE(Access::ringingMessage(dlg), QByteArray("second"));
+    QCOMPARE(ReminderMessage(dlg), QByteArray("second"));
     QCOMPARE(LogEntries(dlg), QStringList { "07/03/2024 at 12:05:13 AM : first" });
     QCOMPARE(Describe(dlg, fake), Expected(Reminder::Ringing));
     fake.Advance(10000);
@@ -694,7 +705,7 @@ void TstEngine::oneTimeAlarmRemovedAfterTheListChangedUnderItsPrompt()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg,
+    OpenAlarms(dlg, fake,
         Alarms({ Once("07/03/2024", "12:05:11 AM", "before"), WithPrompt(Once("07/03/2024", "12:05:10 AM", "prompted")),
             Daily("09:00:00 AM", "after") }));
     fake.modal.QueueDialog(Answer(kEndReminder, [&](CMyDialog&) {
@@ -731,13 +742,13 @@ void TstEngine::weeklyAlarmsOnEachDayOfAWeek()
         const char* name = kWeeklyChoices[static_cast<std::size_t>(choice)].text;
         events.Append(Alarm(choice, name, "07:00:00 AM", name));
     }
-    Access::setEvents(dlg, events);
+    OpenAlarms(dlg, fake, events);
     fake.Advance(1000);
     QStringList heard;
     for (const QString& entry : LogEntries(dlg))
         heard.push_back(entry.section(QStringLiteral(" : "), 1));
-    if (!Access::ringingMessage(dlg).isEmpty())
-        heard.push_back(QString::fromUtf8(Access::ringingMessage(dlg)));
+    if (!ReminderMessage(dlg).isEmpty())
+        heard.push_back(QString::fromUtf8(ReminderMessage(dlg)));
     QCOMPARE(heard, rang);
     QCOMPARE(dlg.Events().Count(), 9);
 }
@@ -764,14 +775,14 @@ void TstEngine::lateTick()
         { "12:05:13 AM", ":13" }, { "12:06:10 AM", "6:10" }, { "12:06:11 AM", "6:11" }, { "12:06:12 AM", "6:12" } };
     for (const auto& [time, name] : alarms)
         events.Append(Daily(time, name));
-    Access::setEvents(dlg, events);
+    OpenAlarms(dlg, fake, events);
     fake.Advance(1000); // 12:05:10
     fake.timers.Delay(kClockTimer, lateSeconds * 1000);
     fake.Advance(lateSeconds * 1000 + 1000);
     QStringList heard;
     for (const QString& entry : LogEntries(dlg))
         heard.push_back(entry.section(QStringLiteral(" : "), 1));
-    heard.push_back(QString::fromUtf8(Access::ringingMessage(dlg)));
+    heard.push_back(QString::fromUtf8(ReminderMessage(dlg)));
     QCOMPARE(heard, rang);
 }
 
@@ -780,12 +791,12 @@ void TstEngine::clockSetForwardPlaysNothingBack()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, Alarms({ Daily("12:10:00 AM", "in the gap"), Daily("12:15:11 AM", "after") }));
+    OpenAlarms(dlg, fake, Alarms({ Daily("12:10:00 AM", "in the gap"), Daily("12:15:11 AM", "after") }));
     fake.Advance(1000);
     fake.JumpWallClock(10 * 60000); // 12:15:10 (the machine slept, or the clock was set forward)
     fake.Advance(1000);
     QCOMPARE(ClockText(dlg), QStringLiteral("07/03/2024 12:15:11 AM"));
-    QCOMPARE(Access::ringingMessage(dlg), QByteArray("after"));
+    QCOMPARE(ReminderMessage(dlg), QByteArray("after"));
     QVERIFY(LogEntries(dlg).isEmpty());
 }
 
@@ -794,7 +805,7 @@ void TstEngine::clockSetBackRingsAgain()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, Alarms({ Daily("12:05:12 AM", "first") }));
+    OpenAlarms(dlg, fake, Alarms({ Daily("12:05:12 AM", "first") }));
     fake.Advance(5000); // rings at 12:05:12
     QCOMPARE(AlarmPlayerCalls(fake).count(QStringLiteral("open first.wav")), 1);
     fake.JumpWallClock(-10000); // set back to 12:05:04
@@ -809,7 +820,7 @@ void TstEngine::springForwardRingsTheSkippedHourOnce()
     FakePlatform fake;
     fake.SetLocalTime(2024, 3, 10, 1, 59, 58, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg,
+    OpenAlarms(dlg, fake,
         Alarms({ Once("03/10/2024", "02:30:00 AM", "once"), Daily("02:00:00 AM", "daily"),
             Alarm(6, "Sundays", "02:59:59 AM", "sundays"), Daily("03:00:01 AM", "after") }));
     fake.Advance(1000);
@@ -817,11 +828,11 @@ void TstEngine::springForwardRingsTheSkippedHourOnce()
     fake.Advance(1000);
     QCOMPARE(ClockText(dlg), QStringLiteral("03/10/2024 03:00:00 AM"));
     QCOMPARE(LogEntries(dlg), QStringList({ "03/10/2024 at 03:00:00 AM : daily", "03/10/2024 at 03:00:00 AM : once" }));
-    QCOMPARE(Access::ringingMessage(dlg), QByteArray("sundays"));
+    QCOMPARE(ReminderMessage(dlg), QByteArray("sundays"));
     QCOMPARE(Messages(dlg.Events()), QStringList({ "daily", "sundays", "after" }));
     fake.Advance(3600 * 1000);
     QCOMPARE(LogEntries(dlg).size(), 3);
-    QCOMPARE(Access::ringingMessage(dlg), QByteArray("after"));
+    QCOMPARE(ReminderMessage(dlg), QByteArray("after"));
 }
 
 void TstEngine::autumnBackRingsTheRepeatedHourOnce()
@@ -830,12 +841,12 @@ void TstEngine::autumnBackRingsTheRepeatedHourOnce()
     FakePlatform fake;
     fake.SetLocalTime(2024, 11, 3, 0, 59, 58, 500);
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, Alarms({ Daily("01:30:00 AM", "repeated hour"), Daily("02:00:00 AM", "after") }));
+    OpenAlarms(dlg, fake, Alarms({ Daily("01:30:00 AM", "repeated hour"), Daily("02:00:00 AM", "after") }));
     fake.Advance(3 * 3600 * 1000);
     QCOMPARE(ClockText(dlg), QStringLiteral("11/03/2024 02:59:58 AM"));
     QCOMPARE(AlarmPlayerCalls(fake).count(QStringLiteral("open repeated hour.wav")), 1);
     QCOMPARE(LogEntries(dlg), QStringList { "11/03/2024 at 02:00:00 AM : repeated hour" });
-    QCOMPARE(Access::ringingMessage(dlg), QByteArray("after"));
+    QCOMPARE(ReminderMessage(dlg), QByteArray("after"));
 }
 
 QTEST_MAIN(TstEngine)

@@ -2,9 +2,12 @@
 #include "storage/AlarmFile.h"
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
+#include "support/FormAlarms.h"
+#include "support/FormDriver.h"
 #include "support/TestAccess.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
+#include "ui/prompt/CMyDialog.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -13,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -49,15 +53,24 @@ int ListRows(const CAlarmDlg& dlg)
     return qobject_cast<QTableView*>(dlg.Control(IDC_ALARM_LIST))->model()->rowCount();
 }
 
-bool SameAlarms(const AlarmEventArray& a, const AlarmEventArray& b)
+// The alarms' dates, times and messages, as the list shows them.
+QStringList Texts(const AlarmEventArray& alarms)
 {
-    if (a.Count() != b.Count())
-        return false;
-    for (int i = 0; i < a.Count(); ++i) {
-        if (!(a.At(i) == b.At(i)))
-            return false;
+    QStringList texts;
+    for (std::int32_t i = 0; i < alarms.Count(); ++i) {
+        const AlarmEvent alarm = alarms.At(i);
+        texts.push_back(QString::fromUtf8(alarm.dateText + '|' + alarm.timeText + '|' + alarm.message));
     }
-    return true;
+    return texts;
+}
+
+QStringList ListTexts(CAlarmDlg& dlg)
+{
+    const FormDriver form(dlg);
+    QStringList texts;
+    for (int row = 0; row < form.Rows(); ++row)
+        texts.push_back(form.Row(row).join(QLatin1Char('|')));
+    return texts;
 }
 
 template <typename T> T* Get(const CAlarmDlg& dlg, int id)
@@ -98,7 +111,7 @@ void TstFileCommands::saveWithNoFileAsksAndCancelWritesNothing()
 {
     FakePlatform fake;
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, kWakeUp);
+    AddThroughForm(FormDriver(dlg), kWakeUp);
     fake.fileDialogs.Queue(std::nullopt);
 
     dlg.OnCommand(ID_FILE_SAVE, CommandSource::Menu);
@@ -109,8 +122,11 @@ void TstFileCommands::saveWithNoFileAsksAndCancelWritesNothing()
     QCOMPARE(request.initialName, QStringLiteral("Config.txt"));
     QCOMPARE(request.filters, QStringList({ "Text files (*.txt)", "All files (*)" }));
     QCOMPARE(fake.files.writes, 0);
-    QVERIFY(Access::alarmFilePath(dlg).isEmpty());
     QVERIFY(fake.messages.errors.isEmpty());
+    // No file was chosen, so the next Save asks again.
+    fake.fileDialogs.Queue(std::nullopt);
+    dlg.OnCommand(ID_FILE_SAVE, CommandSource::Menu);
+    QCOMPARE(fake.fileDialogs.requests.size(), 2u);
 }
 
 void TstFileCommands::saveAsWritesTheFileAndSaveThenWritesWithoutAsking()
@@ -118,40 +134,54 @@ void TstFileCommands::saveAsWritesTheFileAndSaveThenWritesWithoutAsking()
     FakePlatform fake;
     CAlarmDlg dlg(fake.Get());
     const QString path = dir.filePath("Config.txt");
-    Access::setEvents(dlg, kWakeUp);
+    const FormDriver form(dlg);
+    AddThroughForm(form, kWakeUp);
     fake.fileDialogs.Queue(path);
 
     dlg.OnCommand(ID_FILE_SAVEAS, CommandSource::Menu);
     QCOMPARE(ReadFile(path), kExample);
-    QCOMPARE(Access::alarmFilePath(dlg), path);
     QCOMPARE(fake.fileDialogs.requests.back().mode, FileDialogRequest::Mode::Save);
 
-    Access::setEvents(dlg, AlarmEventArray());
+    form.Press(IDC_CLEAR);
     dlg.OnCommand(ID_FILE_SAVE, CommandSource::Accelerator);
     QCOMPARE(ReadFile(path), QByteArray("0\r\n"));
     QCOMPARE(fake.fileDialogs.requests.size(), 1u);
 
     const QString other = dir.filePath("Other.txt");
-    Access::setEvents(dlg, kWakeUp);
+    AddThroughForm(form, kWakeUp);
     fake.fileDialogs.Queue(other);
     dlg.OnCommand(ID_FILE_SAVEAS, CommandSource::Menu);
     QCOMPARE(fake.fileDialogs.requests.size(), 2u);
     QCOMPARE(ReadFile(other), kExample);
     QCOMPARE(ReadFile(path), QByteArray("0\r\n"));
-    QCOMPARE(Access::alarmFilePath(dlg), other);
+    // Save now goes to the other file.
+    form.Press(IDC_CLEAR);
+    dlg.OnCommand(ID_FILE_SAVE, CommandSource::Menu);
+    QCOMPARE(fake.fileDialogs.requests.size(), 2u);
+    QCOMPARE(ReadFile(other), QByteArray("0\r\n"));
     QVERIFY(fake.messages.errors.isEmpty());
 }
 
 void TstFileCommands::openReplacesTheListAndLeavesTheRest()
 {
     FakePlatform fake;
+    fake.SetLocalTime(2024, 7, 3, 7, 29, 59, 500);
     CAlarmDlg dlg(fake.Get());
+    const FormDriver form(dlg);
     const QString path = dir.filePath("Three.txt");
     WriteFile(path, QByteArray(WriteAlarmFile(kThree)).replace("\r\n", "\n"));
-    Access::setEvents(dlg, kWakeUp);
-    Access::RunState state;
-    state.selectedIndex = 0;
-    Access::setRunState(dlg, state);
+    // The rest: a selected alarm that rings, a log entry and the log's file.
+    AddThroughForm(form, Alarms({ Fixtures::Alarm(kRepeatDaily, "Daily", "07:30:00 AM", "Wake up") }));
+    fake.Advance(1000);
+    fake.modal.QueueDialog([](QDialog& dialog) {
+        dynamic_cast<CMyDialog&>(dialog).textEdit->setPlainText(QStringLiteral("log"));
+        return int(QDialog::Accepted);
+    });
+    form.Press(IDC_LOGS);
+    const QString logs = dir.filePath("Logs.txt");
+    fake.fileDialogs.Queue(logs);
+    dlg.OnCommand(ID_FILE_SAVELOGSAS, CommandSource::Menu);
+    const std::size_t firstOpen = fake.fileDialogs.requests.size();
 
     for (int round = 0; round < 2; ++round) {
         // The unsaved alarm goes the first time; the opened list is saved as far as the second knows.
@@ -159,23 +189,27 @@ void TstFileCommands::openReplacesTheListAndLeavesTheRest()
             fake.messages.QueueSaveChanges(IMessageBoxes::SaveChangesAnswer::Discard);
         fake.fileDialogs.Queue(path);
         dlg.OnCommand(ID_FILE_OPEN, CommandSource::Menu);
-        QVERIFY(SameAlarms(Access::events(dlg), kThree));
-        QCOMPARE(ListRows(dlg), 3);
+        QCOMPARE(ListTexts(dlg), Texts(kThree));
     }
-    const FileDialogRequest& request = fake.fileDialogs.requests.front();
+    const FileDialogRequest& request = fake.fileDialogs.requests.at(firstOpen);
     QCOMPARE(request.mode, FileDialogRequest::Mode::Open);
     QCOMPARE(request.initialName, QStringLiteral("Config.txt"));
     QCOMPARE(request.filters, QStringList({ "Text files (*.txt)", "All files (*)" }));
-    QCOMPARE(Access::alarmFilePath(dlg), path);
-    QCOMPARE(Access::selectedIndex(dlg), 0);
-    QCOMPARE(Access::ringingMessage(dlg), state.ringingMessage);
-    QCOMPARE(Access::logText(dlg), state.logText);
-    QCOMPARE(Access::logFilePath(dlg), state.logFilePath);
-    QVERIFY(Access::ringing(dlg));
+    QCOMPARE(form.MarkedRows(), QList<int>({ 0 }));
+    QVERIFY(form.Button(IDC_REMOVE)->isEnabled());
+    QVERIFY(fake.players.alarm->IsPlaying());
+    QVERIFY(form.Button(IDC_STOP_ALARM)->isEnabled());
+    // The reminder's message shows only once it is stopped or logged.
+    QCOMPARE(Access::ringingMessage(dlg), QByteArray("Wake up"));
+    QCOMPARE(dlg.LogText(), QByteArray("log"));
+    // Save Logs still writes to the log's file without asking.
+    dlg.OnCommand(ID_FILE_SAVELOGS, CommandSource::Menu);
+    QCOMPARE(fake.fileDialogs.requests.size(), firstOpen + 2);
+    QCOMPARE(fake.files.writes, 2);
 
     // Save now writes to the opened file without asking, with CR LF line ends.
     dlg.OnCommand(ID_FILE_SAVE, CommandSource::Menu);
-    QCOMPARE(fake.fileDialogs.requests.size(), 2u);
+    QCOMPARE(fake.fileDialogs.requests.size(), firstOpen + 2);
     QCOMPARE(ReadFile(path), WriteAlarmFile(kThree));
     QVERIFY(fake.messages.errors.isEmpty());
 }
@@ -184,16 +218,18 @@ void TstFileCommands::openCancelledChangesNothing()
 {
     FakePlatform fake;
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, kThree);
+    AddThroughForm(FormDriver(dlg), kThree);
     fake.messages.QueueSaveChanges(IMessageBoxes::SaveChangesAnswer::Discard);
     fake.fileDialogs.Queue(std::nullopt);
 
     dlg.OnCommand(ID_FILE_OPEN, CommandSource::Menu);
 
     QCOMPARE(fake.files.reads, 0);
-    QVERIFY(SameAlarms(Access::events(dlg), kThree));
-    QCOMPARE(ListRows(dlg), 3);
-    QVERIFY(Access::alarmFilePath(dlg).isEmpty());
+    QCOMPARE(ListTexts(dlg), Texts(kThree));
+    // Still no file: Save asks for one.
+    fake.fileDialogs.Queue(std::nullopt);
+    dlg.OnCommand(ID_FILE_SAVE, CommandSource::Menu);
+    QCOMPARE(fake.fileDialogs.requests.size(), 2u);
 }
 
 void TstFileCommands::realFailures_data()
@@ -225,7 +261,7 @@ void TstFileCommands::realFailures()
     const QString path = dir.filePath(name);
     FakePlatform fake;
     CAlarmDlg dlg(fake.Get());
-    Access::setEvents(dlg, kThree);
+    AddThroughForm(FormDriver(dlg), kThree);
     fake.fileDialogs.Queue(before);
     dlg.OnCommand(ID_FILE_SAVEAS, CommandSource::Menu);
 
@@ -233,10 +269,16 @@ void TstFileCommands::realFailures()
     dlg.OnCommand(command, CommandSource::Menu);
 
     QCOMPARE(fake.messages.errors, QStringList { message.arg(path) });
-    QVERIFY(SameAlarms(Access::events(dlg), kThree));
-    QCOMPARE(ListRows(dlg), 3);
-    QCOMPARE(Access::alarmFilePath(dlg), command == ID_FILE_OPEN ? before : path);
+    QCOMPARE(ListTexts(dlg), Texts(kThree));
     QCOMPARE(ReadFile(before), WriteAlarmFile(kThree));
+    // Save goes, without asking, to the file kept: the earlier one after a failed Open, the chosen
+    // one (failing again) after a failed Save As.
+    const int writes = fake.files.writes;
+    dlg.OnCommand(ID_FILE_SAVE, CommandSource::Menu);
+    QCOMPARE(fake.fileDialogs.requests.size(), 2u);
+    QCOMPARE(fake.files.writes, writes + 1);
+    QCOMPARE(fake.messages.errors.size(), command == ID_FILE_OPEN ? 1 : 2);
+    QCOMPARE(fake.messages.errors.back(), message.arg(path));
 }
 
 void TstFileCommands::injectedFailures_data()
@@ -275,7 +317,9 @@ void TstFileCommands::injectedFailures()
     CAlarmDlg dlg(fake.Get());
     fake.fileDialogs.Queue(path);
     dlg.OnCommand(ID_FILE_OPEN, CommandSource::Menu);
-    Access::setEvents(dlg, kWakeUp);
+    const FormDriver form(dlg);
+    form.Press(IDC_CLEAR);
+    AddThroughForm(form, kWakeUp);
 
     if (command == ID_FILE_OPEN) {
         fake.messages.QueueSaveChanges(IMessageBoxes::SaveChangesAnswer::Discard);
@@ -287,10 +331,12 @@ void TstFileCommands::injectedFailures()
     dlg.OnCommand(command, CommandSource::Menu);
 
     QCOMPARE(fake.messages.errors, QStringList { message.arg(path) });
-    QVERIFY(SameAlarms(Access::events(dlg), kWakeUp));
-    QCOMPARE(ListRows(dlg), 1);
-    QCOMPARE(Access::alarmFilePath(dlg), path);
+    QCOMPARE(ListTexts(dlg), Texts(kWakeUp));
     QCOMPARE(ReadFile(path), WriteAlarmFile(kThree));
+    // The file stays chosen: Save writes the window's alarm there without asking.
+    dlg.OnCommand(ID_FILE_SAVE, CommandSource::Menu);
+    QCOMPARE(fake.fileDialogs.requests.size(), command == ID_FILE_OPEN ? 2u : 1u);
+    QCOMPARE(ReadFile(path), kExample);
 }
 
 void TstFileCommands::failedSaveKeepsThePathForTheNextSave()
@@ -298,15 +344,15 @@ void TstFileCommands::failedSaveKeepsThePathForTheNextSave()
     FakePlatform fake;
     CAlarmDlg dlg(fake.Get());
     const QString path = dir.filePath("Config.txt");
-    Access::setEvents(dlg, kWakeUp);
+    AddThroughForm(FormDriver(dlg), kWakeUp);
     fake.fileDialogs.Queue(path);
     fake.files.failNextWrite = ENOSPC;
 
     dlg.OnCommand(ID_FILE_SAVEAS, CommandSource::Menu);
     QCOMPARE(fake.messages.errors, QStringList { QStringLiteral("Disk full while accessing %1.").arg(path) });
-    QCOMPARE(Access::alarmFilePath(dlg), path);
     QVERIFY(!QFile::exists(path));
 
+    // The path was kept: Save writes there without asking.
     dlg.OnCommand(ID_FILE_SAVE, CommandSource::Menu);
     QCOMPARE(fake.fileDialogs.requests.size(), 1u);
     QCOMPARE(ReadFile(path), kExample);
@@ -319,12 +365,13 @@ void TstFileCommands::diskFullForRealKeepsTheOldFile()
     FakePlatform fake;
     CAlarmDlg dlg(fake.Get());
     const QString path = dir.filePath("Config.txt");
-    Access::setEvents(dlg, kWakeUp);
+    AddThroughForm(FormDriver(dlg), kWakeUp);
     fake.fileDialogs.Queue(path);
     dlg.OnCommand(ID_FILE_SAVEAS, CommandSource::Menu);
     AlarmEventArray many;
     for (int i = 0; i < 2000; ++i)
         many.Append(Alarm("Daily", "07:30:00 AM", "Alarm " + QByteArray::number(i), -2));
+    // Typing 2000 alarms takes too long, and opening them would choose another file for Save.
     Access::setEvents(dlg, many);
 
     Fixtures::ChildResult child;
@@ -332,15 +379,18 @@ void TstFileCommands::diskFullForRealKeepsTheOldFile()
         16384,
         [&] {
             dlg.OnCommand(ID_FILE_SAVE, CommandSource::Menu);
+            // The path is kept: the next Save tries the same file again, without asking.
+            dlg.OnCommand(ID_FILE_SAVE, CommandSource::Menu);
             QByteArray report = fake.messages.errors.join('\n').toUtf8();
-            report
-                += '\n' + QByteArray::number(Access::events(dlg).Count()) + '\n' + Access::alarmFilePath(dlg).toUtf8();
+            report += '\n' + QByteArray::number(ListRows(dlg)) + '\n'
+                + QByteArray::number(static_cast<qulonglong>(fake.fileDialogs.requests.size()));
             return report;
         },
         child);
 
     QVERIFY(WIFEXITED(child.status) && WEXITSTATUS(child.status) == 0);
-    QCOMPARE(child.report, QStringLiteral("Disk full while accessing %1.\n2000\n%1").arg(path).toUtf8());
+    QCOMPARE(child.report,
+        QStringLiteral("Disk full while accessing %1.\nDisk full while accessing %1.\n2000\n1").arg(path).toUtf8());
     QCOMPARE(ReadFile(path), kExample);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files).size(), 1);
 }
@@ -353,6 +403,8 @@ void TstFileCommands::newResetsTheWholeProgram()
     WriteFile(path, WriteAlarmFile(kThree));
     fake.fileDialogs.Queue(path);
     dlg.OnCommand(ID_FILE_OPEN, CommandSource::Menu);
+    // New resets every member; most are reached only through long runs of the engine and the
+    // preview, so they are set here directly and read back below.
     Access::RunState state;
     state.ringingEvent = Alarm("Weekends", "09:00:00 AM", "Sleep in", 8);
     state.ringingEvent.autoKill = 1;

@@ -3,6 +3,7 @@
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
 #include "support/FormDriver.h"
+#include "support/OpenAlarms.h"
 #include "support/TestAccess.h"
 #include "support/WindowFixture.h"
 #include "ui/AlarmDlg.h"
@@ -47,9 +48,18 @@ AlarmEventArray ThreeAlarms()
 // The window, shown, with the three alarms listed and nothing selected.
 struct Window : WindowFixture {
     FormDriver form { dlg };
-    explicit Window(const AlarmEventArray& alarms = ThreeAlarms()) { Access::setEvents(dlg, alarms); }
+    explicit Window(const AlarmEventArray& alarms = ThreeAlarms()) { OpenAlarms(dlg, fake, alarms); }
     QString Text(int id) const { return form.Edit(id)->text(); }
-    int Selected() const { return Access::selectedIndex(dlg); }
+    // The row Remove acts on: the one row marked, with Remove enabled; -1 for none.
+    int Selected() const
+    {
+        const QList<int> marked = form.MarkedRows();
+        if (marked.size() != 1 || !form.Button(IDC_REMOVE)->isEnabled())
+            return -1;
+        return marked.front();
+    }
+    // An index left past the last row shows nowhere; only the window knows it until rows come back.
+    int StaleSelection() const { return Access::selectedIndex(dlg); }
 };
 
 // A scripted answer to the list menu: the item with this text, or nothing (the menu dismissed).
@@ -111,7 +121,7 @@ void TstListView::rowsShowTheAlarmsInTheirOrder()
     QCOMPARE(model->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Message"));
     QCOMPARE(w.form.MarkedRows(), QList<int>());
 
-    Access::setEvents(w.dlg, AlarmEventArray());
+    OpenAlarms(w.dlg, w.fake, AlarmEventArray());
     QCOMPARE(w.form.Rows(), 0);
 }
 
@@ -132,7 +142,7 @@ void TstListView::clickLoadsTheAlarm()
     QFETCH(int, row);
     QFETCH(int, radio);
     Window w;
-    const AlarmEvent alarm = Access::events(w.dlg).At(row);
+    const AlarmEvent alarm = ThreeAlarms().At(row);
     w.form.ClickRow(row);
 
     QCOMPARE(w.Selected(), row);
@@ -142,8 +152,10 @@ void TstListView::clickLoadsTheAlarm()
     QCOMPARE(w.Text(IDC_TIME), QString::fromUtf8(alarm.timeText));
     QCOMPARE(w.Text(IDC_MESSAGE), QString::fromUtf8(alarm.message));
     QCOMPARE(w.Text(IDC_SOUND_FILE), QString::fromUtf8(alarm.soundFile));
-    QCOMPARE(Access::formSoundFile(w.dlg), alarm.soundFile);
     QCOMPARE(w.form.Check(IDC_AUTO_ALERT)->isChecked(), alarm.autoAlert == 1);
+    // The loaded sound is the one the preview plays.
+    w.form.Press(IDC_PREVIEW_PLAY);
+    QCOMPARE(w.fake.players.preview->openPath, QString::fromUtf8(alarm.soundFile));
     QCOMPARE(w.form.Check(IDC_AUTO_KILL)->isChecked(), alarm.autoKill == 1);
     QCOMPARE(w.form.MarkedRows(), QList<int>({ row }));
     // The form duplicates the alarm now.
@@ -191,6 +203,7 @@ void TstListView::clickAndActivationInEitherOrder()
     Window w;
     w.form.ClickRow(1);
     QCOMPARE(w.form.Combo(IDC_KILL_TIME)->currentIndex(), 0);
+    // Qt's style decides in which order a click and an activation arrive; both orders are driven.
     if (activationFirst) {
         Access::onListItemActivate(w.dlg);
         Access::onListClick(w.dlg, 0);
@@ -232,12 +245,13 @@ void TstListView::activationOnAnEmptyListClearsTheSelection()
     Window w;
     w.form.ClickRow(2);
     w.form.Press(IDC_CLEAR);
-    QCOMPARE(w.Selected(), 2);
+    QCOMPARE(w.StaleSelection(), 2);
     // A click into the empty list hits no row: nothing changes.
     w.form.ClickBesideRows();
-    QCOMPARE(w.Selected(), 2);
+    QCOMPARE(w.StaleSelection(), 2);
+    // No input of a user activates an empty list (Enter presses Add): the handler is called.
     Access::onListItemActivate(w.dlg);
-    QCOMPARE(w.Selected(), -1);
+    QCOMPARE(w.StaleSelection(), -1);
 }
 
 void TstListView::rightClickSelectsWithoutLoadingAndShowsTheMenu()
@@ -262,7 +276,7 @@ void TstListView::rightClickSelectsWithoutLoadingAndShowsTheMenu()
     // The form still shows the alarm clicked before.
     QCOMPARE(w.Text(IDC_MESSAGE), QStringLiteral("once"));
     QVERIFY(w.form.Radio(IDC_ONCE)->isChecked());
-    QCOMPARE(Access::events(w.dlg).Count(), 3);
+    QCOMPARE(w.form.Rows(), 3);
 }
 
 void TstListView::listMenuRemovesTheRightClickedAlarm()
@@ -285,9 +299,8 @@ void TstListView::listMenuClearsAllAlarms()
     Window w;
     w.fake.modal.QueueMenu(Choose(QStringLiteral("&Clear All Events")));
     w.form.RightClickRow(1);
-    QCOMPARE(Access::events(w.dlg).Count(), 0);
     QCOMPARE(w.form.Rows(), 0);
-    QCOMPARE(w.Selected(), 1);
+    QCOMPARE(w.StaleSelection(), 1);
     QCOMPARE(w.form.Buttons(), QStringLiteral("A---"));
 }
 
@@ -359,7 +372,7 @@ void TstListView::enterInTheListPressesAdd()
     Window w;
     w.form.Type(IDC_TIME, QStringLiteral("10:00:00 AM"));
     QTest::keyClick(w.form.List(), Qt::Key_Return);
-    QCOMPARE(Access::events(w.dlg).Count(), 4);
+    QCOMPARE(w.form.Rows(), 4);
     QCOMPARE(w.Selected(), 3);
 }
 

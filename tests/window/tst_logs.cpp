@@ -1,7 +1,7 @@
 #include "storage/EventLog.h"
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
-#include "support/TestAccess.h"
+#include "support/OpenAlarms.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 #include "ui/prompt/CMyDialog.h"
@@ -20,9 +20,13 @@
 #include <cerrno>
 #include <sys/wait.h>
 
-using Access = CAlarmDlgTestAccess;
-
 namespace {
+// A reminder rings: its sound plays and Stop Alarm is offered.
+bool Ringing(const FakePlatform& fake, CAlarmDlg& dlg)
+{
+    return fake.players.alarm && fake.players.alarm->IsPlaying() && dlg.Control(IDC_STOP_ALARM)->isEnabled();
+}
+
 CMyDialog& Prompt(QDialog& dialog)
 {
     auto* prompt = dynamic_cast<CMyDialog*>(&dialog);
@@ -32,7 +36,7 @@ CMyDialog& Prompt(QDialog& dialog)
 }
 
 // The viewer's answer: optionally replace its text as a user would, then press a button.
-FakeModalRunner::DialogAnswer Viewer(int result, std::optional<QByteArray> typed = std::nullopt)
+FakeModalRunner::DialogAnswer Viewer(int result, const std::optional<QByteArray>& typed = std::nullopt)
 {
     return [result, typed](QDialog& dialog) {
         CMyDialog& viewer = Prompt(dialog);
@@ -184,9 +188,9 @@ void TstLogs::endedReminderShowsInTheViewer()
     CAlarmDlg dlg(fake.Get());
     AlarmEventArray alarms;
     alarms.Append(DailyAlarm("12:05:10 AM", "Take the pills"));
-    Access::setEvents(dlg, alarms);
+    OpenAlarms(dlg, fake, alarms);
     fake.Advance(1000);
-    QVERIFY(Access::ringing(dlg));
+    QVERIFY(Ringing(fake, dlg));
     fake.modal.QueueDialog([](QDialog&) { return int(QDialog::Rejected); }); // "End Reminder"
     qobject_cast<QPushButton*>(dlg.Control(IDC_STOP_ALARM))->click();
     QByteArray shown;
@@ -231,7 +235,7 @@ void TstLogs::latin1AndLoneCrSurvivePromptViewerAndSave()
     QCOMPARE(shown, QStringList { QStringLiteral(u"Caf\uf7e9\uf70dcr\uf7e8me") });
     fake.modal.QueueDialog([](QDialog&) { return int(QDialog::Rejected); }); // "End Reminder"
     fake.Advance(60000);
-    QVERIFY(!Access::ringing(dlg));
+    QVERIFY(!qobject_cast<QPushButton*>(dlg.Control(IDC_STOP_ALARM))->isEnabled());
     fake.modal.QueueDialog(TypeAtEnd(QStringLiteral("!"), int(QDialog::Accepted))); // "Update Logs"
     qobject_cast<QPushButton*>(dlg.Control(IDC_LOGS))->click();
     const QString saved = dir->filePath(QStringLiteral("Logs.txt"));
@@ -252,9 +256,9 @@ void TstLogs::entryMadeWhileViewingSurvivesUpdate()
     SetLog(fake, dlg, "old entry");
     AlarmEventArray alarms;
     alarms.Append(DailyAlarm("12:05:10 AM", "Stretch", 1));
-    Access::setEvents(dlg, alarms);
+    OpenAlarms(dlg, fake, alarms);
     fake.Advance(1000);
-    QVERIFY(Access::ringing(dlg));
+    QVERIFY(Ringing(fake, dlg));
     QByteArray logMeanwhile;
     fake.modal.QueueDialog([&](QDialog& dialog) {
         Prompt(dialog).textEdit->setPlainText(QStringLiteral("old entry, read"));
@@ -264,7 +268,7 @@ void TstLogs::entryMadeWhileViewingSurvivesUpdate()
         return int(QDialog::Accepted);
     });
     qobject_cast<QPushButton*>(dlg.Control(IDC_LOGS))->click();
-    QVERIFY(!Access::ringing(dlg));
+    QVERIFY(!Ringing(fake, dlg));
     QVERIFY2(logMeanwhile.startsWith("old entry\r\n\r\n07/03/2024 at 12:06:"), logMeanwhile.constData());
     QVERIFY(logMeanwhile.endsWith(" AM : Stretch"));
     QCOMPARE(dlg.LogText(), "old entry, read" + logMeanwhile.mid(int(qstrlen("old entry"))));
@@ -308,7 +312,6 @@ void TstLogs::saveLogsAsWritesCrLfAndRemembersThePath()
     QCOMPARE(request.initialName, QStringLiteral("Logs.txt"));
     QCOMPARE(request.filters, (QStringList { "Text files (*.txt)", "All files (*)" }));
     QCOMPARE(ReadFile(path), QByteArray("A\r\n\r\nB\r\nline\r\nend"));
-    QCOMPARE(Access::logFilePath(dlg), path);
 
     // From now on Save Logs writes there without asking, replacing what the file held.
     SetLog(fake, dlg, "C");
@@ -328,8 +331,8 @@ void TstLogs::saveLogsWithoutAPathAsksFirst()
     QCOMPARE(fake.fileDialogs.requests.size(), size_t(1));
     QCOMPARE(fake.fileDialogs.requests.front().initialName, QStringLiteral("Logs.txt"));
     QCOMPARE(fake.files.writes, 0);
-    QCOMPARE(Access::logFilePath(dlg), QString());
 
+    // Nothing was remembered: the next Save Logs asks again.
     const QString path = dir->filePath(QStringLiteral("Logs.txt"));
     fake.fileDialogs.Queue(path);
     dlg.OnCommand(ID_FILE_SAVELOGS, CommandSource::Menu);
@@ -374,12 +377,13 @@ void TstLogs::saveFailures()
     QCOMPARE(fake.messages.errors, QStringList { message.arg(path) });
     QVERIFY(fake.messages.nonBlockingErrors.isEmpty());
     QCOMPARE(dlg.LogText(), QByteArray("A\r\n\r\nB"));
-    // The chosen path is kept, so the next Save Logs tries it again without asking.
-    QCOMPARE(Access::logFilePath(dlg), path);
     if (QFileInfo(path).isFile())
         QCOMPARE(ReadFile(path), QByteArray("old log"));
+    // The chosen path is kept, so the next Save Logs tries it again without asking.
+    fake.files.failNextWrite = injected;
     dlg.OnCommand(ID_FILE_SAVELOGS, CommandSource::Menu);
     QCOMPARE(fake.fileDialogs.requests.size(), size_t(1));
+    QCOMPARE(fake.messages.errors, (QStringList { message.arg(path), message.arg(path) }));
 }
 
 void TstLogs::writePastTheFileSizeLimitIsDiskFull()

@@ -1,9 +1,14 @@
+#include "model/AlarmTables.h"
 #include "support/FakePlatform.h"
+#include "support/Fixtures.h"
+#include "support/FormDriver.h"
+#include "support/OpenAlarms.h"
 #include "support/TestAccess.h"
 #include "support/WindowFixture.h"
 #include "ui/AlarmDlg.h"
 #include "ui/DialogTemplate.h"
 #include "ui/ResourceIds.h"
+#include "ui/prompt/CMyDialog.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -19,6 +24,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
@@ -562,17 +568,16 @@ void TstMainWindow::startState()
 {
     FakePlatform fake;
     CAlarmDlg dlg(fake.Get());
-    QCOMPARE(Access::formSoundFile(dlg), QByteArray("alarm.wav"));
+    const FormDriver form(dlg);
+    QCOMPARE(form.Edit(IDC_SOUND_FILE)->text(), QStringLiteral("alarm.wav"));
+    // Nothing has rung yet, so the reminder's sound is the form's; no control shows it.
     QCOMPARE(Access::ringingSoundFile(dlg), QByteArray("alarm.wav"));
-    QCOMPARE(Access::frequency(dlg), 0);
-    QCOMPARE(Access::selectedIndex(dlg), -1);
-    QVERIFY(Access::logText(dlg).isEmpty());
+    QVERIFY(form.Radio(IDC_ONCE)->isChecked());
+    QVERIFY(form.MarkedRows().isEmpty());
+    QCOMPARE(form.Buttons(), QStringLiteral("A---"));
+    QVERIFY(dlg.LogText().isEmpty());
     QVERIFY(fake.timers.IsArmed(kClockTimer));
-    // The icon's description is ready, the icon itself not shown yet.
-    const TrayIconData& tray = Access::trayIconData(dlg);
-    QCOMPARE(tray.uID, kTrayIconId);
-    QCOMPARE(tray.uCallbackMessage, WM_TRAYNOTIFY);
-    QCOMPARE(tray.szTip, QStringLiteral("Belvane"));
+    // The icon is not shown yet; what it shows once minimised is the tray tests' subject.
     QCOMPARE(fake.tray.adds, 0);
     QVERIFY(fake.modal.dialogTitles.isEmpty());
 }
@@ -686,11 +691,12 @@ void TstMainWindow::saveLogsGreyedAndDroppedWhileLogIsEmpty()
     QVERIFY(w.fake.modal.dialogTitles.isEmpty());
 
     // Once the log holds an entry, both items are live the next time the menu opens.
-    Access::RunState state;
-    state.selectedIndex = -1;
-    state.ringing = state.snoozed = false;
-    state.logText = "12/22/2026 at 07:00:00 AM : Wake up";
-    Access::setRunState(w.dlg, state);
+    // An entry typed into the log viewer and kept with "Update Logs".
+    w.fake.modal.QueueDialog([](QDialog& dialog) {
+        dynamic_cast<CMyDialog&>(dialog).textEdit->setPlainText(QStringLiteral("12/22/2026 at 07:00:00 AM : Wake up"));
+        return int(QDialog::Accepted);
+    });
+    w.At<QPushButton>(IDC_LOGS)->click();
     QVERIFY(!w.Command(ID_FILE_SAVELOGS)->isEnabled());
     w.OpenAndClose(file);
     QVERIFY(w.Command(ID_FILE_SAVELOGS)->isEnabled());
@@ -738,13 +744,12 @@ void TstMainWindow::waysOutEndAtOnce()
     QFETCH(bool, ringing);
     ShownWindow w;
     if (ringing) {
-        Access::RunState state;
-        state.selectedIndex = -1;
-        state.snoozed = false;
-        state.logText.clear();
-        Access::setRunState(w.dlg, state);
+        OpenAlarms(w.dlg, w.fake, Fixtures::Alarms({ Fixtures::Alarm(kRepeatDaily, "Daily", "12:05:10 AM", "Tea") }));
+        w.fake.Advance(1500);
+        QVERIFY(w.At(IDC_STOP_ALARM)->isEnabled());
     }
     const int deletesBefore = w.fake.tray.deletes;
+    const std::size_t fileDialogsBefore = w.fake.fileDialogs.requests.size();
     if (way == QLatin1String("close"))
         w.dlg.close();
     else if (way == QLatin1String("menu"))
@@ -757,7 +762,7 @@ void TstMainWindow::waysOutEndAtOnce()
     QVERIFY2(w.fake.tray.deletes > deletesBefore, "Exit removes the notification icon");
     // Nothing is asked and nothing is saved.
     QVERIFY(w.fake.modal.dialogTitles.isEmpty());
-    QVERIFY(w.fake.fileDialogs.requests.empty());
+    QCOMPARE(w.fake.fileDialogs.requests.size(), fileDialogsBefore);
     QCOMPARE(w.fake.files.writes, 0);
 }
 

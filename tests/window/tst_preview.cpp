@@ -1,6 +1,8 @@
 #include "engine/SoundPath.h"
+#include "model/AlarmTables.h"
 #include "support/FakePlatform.h"
-#include "support/TestAccess.h"
+#include "support/Fixtures.h"
+#include "support/OpenAlarms.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 
@@ -8,8 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-
-using Access = CAlarmDlgTestAccess;
 
 namespace {
 QPushButton* Button(const CAlarmDlg& dlg, int id)
@@ -22,24 +22,22 @@ QString SoundEdit(const CAlarmDlg& dlg)
     return qobject_cast<QLineEdit*>(dlg.Control(IDC_SOUND_FILE))->text();
 }
 
-// The preview's state as the flags and the three buttons show it.
-QString PreviewState(const CAlarmDlg& dlg)
+// The preview's state as the three buttons and the preview player show it; whether a play opens
+// the file again shows in the player's calls.
+QString PreviewState(const FakePlatform& fake, const CAlarmDlg& dlg)
 {
-    const QString flags = QStringLiteral("%1%2%3")
-                              .arg(Access::previewStopped(dlg) ? 'S' : '-')
-                              .arg(Access::previewReload(dlg) ? 'R' : '-')
-                              .arg(Access::previewPaused(dlg) ? 'P' : '-');
+    const bool sounding = fake.players.preview && fake.players.preview->IsPlaying();
     const QString buttons = QStringLiteral("%1%2%3")
                                 .arg(Button(dlg, IDC_PREVIEW_PLAY)->isEnabled() ? '>' : '.')
                                 .arg(Button(dlg, IDC_PREVIEW_PAUSE)->isEnabled() ? '|' : '.')
                                 .arg(Button(dlg, IDC_PREVIEW_STOP)->isEnabled() ? 'X' : '.');
-    if (flags == QLatin1String("SR-") && buttons == QLatin1String(">.."))
+    if (!sounding && buttons == QLatin1String(">.."))
         return QStringLiteral("Stopped");
-    if (flags == QLatin1String("---") && buttons == QLatin1String(".|X"))
+    if (sounding && buttons == QLatin1String(".|X"))
         return QStringLiteral("Playing");
-    if (flags == QLatin1String("--P") && buttons == QLatin1String(">.X"))
+    if (!sounding && buttons == QLatin1String(">.X"))
         return QStringLiteral("Paused");
-    return flags + QLatin1Char(' ') + buttons;
+    return buttons + (sounding ? QStringLiteral(" sounding") : QStringLiteral(" silent"));
 }
 
 // Presses a preview button as a user does: a disabled one does nothing.
@@ -54,6 +52,26 @@ void Press(CAlarmDlg& dlg, const QString& caption)
 QString Tone()
 {
     return DefaultTonePath(SoundDataDirs(), SoundFileExists);
+}
+
+// What the next play of the preview opens, read by stopping it and playing it again.
+QString OpenedByNextPlay(FakePlatform& fake, CAlarmDlg& dlg)
+{
+    Press(dlg, "X");
+    Press(dlg, ">");
+    const QStringList& calls = fake.players.preview->calls;
+    return calls.size() >= 2 ? calls.at(calls.size() - 2) : QString();
+}
+
+// A daily alarm with this sound falls due on the next tick and rings (without a prompt).
+void RingReminder(FakePlatform& fake, CAlarmDlg& dlg, const QByteArray& soundFile)
+{
+    AlarmEvent alarm = Fixtures::Alarm(kRepeatDaily, "Daily", "12:05:10 AM", "Ring");
+    alarm.soundFile = soundFile;
+    OpenAlarms(dlg, fake, Fixtures::Alarms({ alarm }));
+    // Start-up leaves the clock at 12:05:09 AM; the tick of 12:05:10 AM comes a second later.
+    fake.Advance(1500);
+    QVERIFY(fake.players.alarm);
 }
 }
 
@@ -90,7 +108,7 @@ void TstPreview::startsStoppedWithoutAPlayer()
 {
     FakePlatform fake;
     CAlarmDlg dlg(fake.Get());
-    QCOMPARE(PreviewState(dlg), QStringLiteral("Stopped"));
+    QCOMPARE(PreviewState(fake, dlg), QStringLiteral("Stopped"));
     fake.Advance(3000);
     // Neither player exists until it is first used, so start-up does not initialise audio.
     QCOMPARE(fake.players.created, 0);
@@ -129,7 +147,7 @@ void TstPreview::stateTable()
     CAlarmDlg dlg(fake.Get());
     for (const QString& press : presses)
         Press(dlg, press);
-    QCOMPARE(PreviewState(dlg), state);
+    QCOMPARE(PreviewState(fake, dlg), state);
     QCOMPARE(fake.players.preview ? fake.players.preview->calls : QStringList {}, calls);
     QVERIFY(!fake.players.alarm);
 }
@@ -172,7 +190,7 @@ void TstPreview::loopsOnTheTickUntilPausedOrStopped()
     const auto restarts = [&] { return player.calls.count(QStringLiteral("seek start")); };
     // Ends at 1.5 s; the first tick after that starts it over, and so on.
     fake.Advance(9000);
-    const int looped = restarts();
+    const qsizetype looped = restarts();
     QVERIFY2(looped >= 4, qPrintable(player.calls.join(QLatin1Char(','))));
     QCOMPARE(player.calls.count(QStringLiteral("play")), looped + 1);
     QVERIFY(player.IsPlaying());
@@ -214,7 +232,8 @@ void TstPreview::silenceAfterTheEndStays()
     fake.Advance(5000);
     QCOMPARE(player.calls.count(QStringLiteral("seek start")), action == QLatin1String("X") ? 1 : 0);
     QVERIFY(!player.IsPlaying());
-    QCOMPARE(PreviewState(dlg), action == QLatin1String("||") ? QStringLiteral("Paused") : QStringLiteral("Stopped"));
+    QCOMPARE(
+        PreviewState(fake, dlg), action == QLatin1String("||") ? QStringLiteral("Paused") : QStringLiteral("Stopped"));
 }
 
 void TstPreview::browseAsksForASound()
@@ -252,15 +271,14 @@ void TstPreview::browseAccepts()
     fake.fileDialogs.Queue(chosen);
     Button(dlg, IDC_BROWSE_SOUND)->click();
     if (accepted) {
-        QCOMPARE(Access::formSoundFile(dlg), chosen.toUtf8());
         QCOMPARE(SoundEdit(dlg), chosen);
         QCOMPARE(fake.players.preview->calls.mid(callsBefore.size()), QStringList { "open " + chosen });
-        QCOMPARE(PreviewState(dlg), QStringLiteral("Stopped"));
+        QCOMPARE(PreviewState(fake, dlg), QStringLiteral("Stopped"));
     } else {
-        QCOMPARE(Access::formSoundFile(dlg), QByteArray("alarm.wav"));
         QCOMPARE(SoundEdit(dlg), QStringLiteral("alarm.wav"));
         QCOMPARE(fake.players.preview->calls, callsBefore);
-        QCOMPARE(PreviewState(dlg), QStringLiteral("Playing"));
+        QCOMPARE(PreviewState(fake, dlg), QStringLiteral("Playing"));
+        QCOMPARE(OpenedByNextPlay(fake, dlg), "open " + Tone());
     }
 }
 
@@ -274,7 +292,7 @@ void TstPreview::browsedFileIsStoppedAndPlaysFromItsStart()
     QCOMPARE(fake.players.preview->calls,
         (QStringList { "open /media/tones/CHIME.WAV", "open /media/tones/CHIME.WAV", "play" }));
     QCOMPARE(fake.players.preview->Position(), 0);
-    QCOMPARE(PreviewState(dlg), QStringLiteral("Playing"));
+    QCOMPARE(PreviewState(fake, dlg), QStringLiteral("Playing"));
 }
 
 void TstPreview::cancelledBrowseChangesNothing()
@@ -285,9 +303,10 @@ void TstPreview::cancelledBrowseChangesNothing()
     Press(dlg, "||");
     fake.fileDialogs.Queue(std::nullopt);
     Button(dlg, IDC_BROWSE_SOUND)->click();
-    QCOMPARE(Access::formSoundFile(dlg), QByteArray("alarm.wav"));
-    QCOMPARE(PreviewState(dlg), QStringLiteral("Paused"));
+    QCOMPARE(SoundEdit(dlg), QStringLiteral("alarm.wav"));
+    QCOMPARE(PreviewState(fake, dlg), QStringLiteral("Paused"));
     QCOMPARE(fake.players.preview->calls.size(), 3);
+    QCOMPARE(OpenedByNextPlay(fake, dlg), "open " + Tone());
 }
 
 void TstPreview::defaultSoundIsBelvanesOwnTone()
@@ -300,8 +319,9 @@ void TstPreview::defaultSoundIsBelvanesOwnTone()
     CAlarmDlg dlg(fake.Get());
     Press(dlg, ">");
     QCOMPARE(fake.players.preview->openPath, Tone());
-    QCOMPARE(Access::formSoundFile(dlg), QByteArray("alarm.wav"));
     QCOMPARE(SoundEdit(dlg), QStringLiteral("alarm.wav"));
+    // The form keeps the name, and the next play looks it up again.
+    QCOMPARE(OpenedByNextPlay(fake, dlg), "open " + Tone());
 }
 
 void TstPreview::reminderFallsBackToTheTone_data()
@@ -331,7 +351,7 @@ void TstPreview::reminderFallsBackToTheTone()
     if (toneBroken)
         fake.players.brokenPaths.push_back(Tone());
     CAlarmDlg dlg(fake.Get());
-    Access::startAlarmSound(dlg, soundFile);
+    RingReminder(fake, dlg, soundFile);
     QCOMPARE(fake.players.alarm->calls, calls);
     QCOMPARE(fake.players.alarm->IsPlaying(), !toneBroken);
     QVERIFY(!fake.players.preview);
@@ -341,7 +361,7 @@ void TstPreview::previewAndReminderSoundTogether()
 {
     FakePlatform fake;
     CAlarmDlg dlg(fake.Get());
-    Access::startAlarmSound(dlg, "/media/tones/bell.mp3");
+    RingReminder(fake, dlg, "/media/tones/bell.mp3");
     Press(dlg, ">");
     Press(dlg, "X");
     Press(dlg, ">");

@@ -7,7 +7,7 @@
 #include "platform/QtTimers.h"
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
-#include "support/TestAccess.h"
+#include "support/OpenAlarms.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 
@@ -51,7 +51,7 @@ void TstTickUnderPrompt::tickAndDueCheckGoOnUnderAnOpenPrompt()
     AlarmEventArray events;
     events.Append(DailyAt(first, "first", 1));
     events.Append(DailyAt(first + 2, "second", 0));
-    CAlarmDlgTestAccess::setEvents(dlg, events);
+    OpenAlarms(dlg, fake, events);
 
     int ticksUnderPrompt = 0;
     connect(qobject_cast<QLineEdit*>(dlg.Control(IDC_CLOCK_TIME)), &QLineEdit::textChanged, this, [&] {

@@ -1,4 +1,5 @@
 #include "support/FakePlatform.h"
+#include "support/OpenAlarms.h"
 #include "support/TestAccess.h"
 #include "support/WindowFixture.h"
 #include "ui/AlarmDlg.h"
@@ -42,7 +43,6 @@ private slots:
     void cleanup();
 
     void minimiseHidesBehindOneIcon();
-    void leftReleaseRestores_data();
     void leftReleaseRestores();
     void otherNotificationsAreIgnored_data();
     void otherNotificationsAreIgnored();
@@ -74,26 +74,17 @@ void TstTray::minimiseHidesBehindOneIcon()
     QVERIFY(!w.dlg.isVisible());
     QVERIFY(w.fake.tray.shown);
     QCOMPARE(w.fake.tray.adds, 1);
-    QCOMPARE(w.fake.tray.id, kTrayIconId);
     QCOMPARE(w.fake.tray.tip, QStringLiteral("Belvane"));
     QCOMPARE(w.fake.tray.icon.cacheKey(), w.dlg.windowIcon().cacheKey());
     QVERIFY(!w.fake.tray.icon.isNull());
 }
 
-void TstTray::leftReleaseRestores_data()
-{
-    QTest::addColumn<int>("lParam");
-    QTest::newRow("left release") << 0x202;
-    QTest::newRow("left release, high word set") << 0x00070202;
-}
-
 void TstTray::leftReleaseRestores()
 {
-    QFETCH(int, lParam);
     ShownWindow w;
     w.Minimise();
 
-    w.fake.tray.Click(lParam);
+    w.fake.tray.Click(QSystemTrayIcon::Trigger);
     QCoreApplication::processEvents();
 
     QVERIFY(w.dlg.isVisible());
@@ -104,26 +95,20 @@ void TstTray::leftReleaseRestores()
 
 void TstTray::otherNotificationsAreIgnored_data()
 {
-    QTest::addColumn<int>("iconId");
-    QTest::addColumn<int>("lParam");
-    QTest::newRow("left press") << 50 << 0x201;
-    QTest::newRow("left double click") << 50 << 0x203;
-    QTest::newRow("right press") << 50 << 0x204;
-    QTest::newRow("middle release") << 50 << 0x208;
-    QTest::newRow("mouse move") << 50 << 0x200;
-    QTest::newRow("left release, other icon") << 51 << 0x202;
-    QTest::newRow("right release, other icon") << 0 << 0x205;
+    QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
+    QTest::newRow("left double click") << QSystemTrayIcon::DoubleClick;
+    QTest::newRow("middle click") << QSystemTrayIcon::MiddleClick;
+    QTest::newRow("unknown") << QSystemTrayIcon::Unknown;
 }
 
 void TstTray::otherNotificationsAreIgnored()
 {
-    QFETCH(int, iconId);
-    QFETCH(int, lParam);
+    QFETCH(QSystemTrayIcon::ActivationReason, reason);
     ShownWindow w;
     w.Minimise();
 
     // A menu opened here would fail loudly: none is scripted.
-    w.fake.tray.Click(lParam, iconId);
+    w.fake.tray.Click(reason);
 
     QVERIFY(!w.dlg.isVisible());
     QVERIFY(w.fake.tray.shown);
@@ -143,7 +128,7 @@ void TstTray::rightReleaseOpensTrayMenu()
         return nullptr; // dismissed
     });
 
-    w.fake.tray.Click(0x205);
+    w.fake.tray.Click(QSystemTrayIcon::Context);
 
     QCOMPARE(w.fake.modal.menuItems.size(), std::size_t(1));
     const QStringList expected { "&Restore", "-", "&View Logs", "-", "A&bout", "-", "&Exit" };
@@ -187,7 +172,7 @@ void TstTray::openTrayMenuIsInTheAccessibilityTree()
     });
 
     QCOMPARE(openMenuItems(), QStringList());
-    w.fake.tray.Click(0x205);
+    w.fake.tray.Click(QSystemTrayIcon::Context);
     QCOMPARE(whileOpen, QStringList({ "Restore", "View Logs", "About", "Exit" }));
     QCOMPARE(openMenuItems(), QStringList());
 }
@@ -223,7 +208,7 @@ void TstTray::trayMenuCommands()
         });
     }
 
-    w.fake.tray.Click(0x205);
+    w.fake.tray.Click(QSystemTrayIcon::Context);
 
     QCOMPARE(w.fake.modal.dialogTitles, dialogTitle.isEmpty() ? QStringList() : QStringList { dialogTitle });
     QVERIFY(w.fake.modal.AllAnswersUsed());
@@ -241,14 +226,14 @@ void TstTray::hiddenAgainAfterRestore()
 {
     ShownWindow w;
     w.Minimise();
-    w.fake.tray.Click(0x202);
+    w.fake.tray.Click(QSystemTrayIcon::Trigger);
     QCoreApplication::processEvents();
     w.Minimise();
 
     QVERIFY(!w.dlg.isVisible());
     QVERIFY(w.fake.tray.shown);
     QCOMPARE(w.fake.tray.adds, 2);
-    w.fake.tray.Click(0x202);
+    w.fake.tray.Click(QSystemTrayIcon::Trigger);
     QVERIFY(w.dlg.isVisible());
     QVERIFY(!w.dlg.isMinimized());
     QVERIFY(!w.fake.tray.shown);
@@ -266,7 +251,7 @@ void TstTray::alarmDueWhileHiddenLeavesWindowHidden()
     tea.autoAlert = 1;
     AlarmEventArray alarms;
     alarms.Append(tea);
-    Access::setEvents(w.dlg, alarms);
+    OpenAlarms(w.dlg, w.fake, alarms);
     w.Minimise();
     bool windowShownUnderPrompt = true;
     bool iconUnderPrompt = false;
@@ -320,9 +305,9 @@ void TstTray::trayClickUnderThePromptBringsBothBack()
         QCoreApplication::processEvents();
         if (byMenu) {
             w.fake.modal.QueueMenu([](QMenu& menu) { return ActionWithText(menu, QStringLiteral("&Restore")); });
-            w.fake.tray.Click(0x205);
+            w.fake.tray.Click(QSystemTrayIcon::Context);
         } else {
-            w.fake.tray.Click(0x202);
+            w.fake.tray.Click(QSystemTrayIcon::Trigger);
         }
         QCoreApplication::processEvents();
         windowShown = w.dlg.isVisible();
@@ -393,6 +378,7 @@ void TstTray::systemMenuAboutItem()
     ShownWindow w;
     w.fake.modal.QueueDialog([](QDialog&) { return int(QDialog::Accepted); });
 
+    // No desktop here gives the window a system menu, so only the handler can be handed its item.
     Access::onSysCommand(w.dlg, nID);
 
     QCOMPARE(w.fake.modal.dialogTitles, QStringList { QStringLiteral("About Belvane") });
@@ -403,6 +389,7 @@ void TstTray::otherSystemCommandsLeaveWindow()
 {
     ShownWindow w;
     // Minimise is compared as a whole; maximise and its neighbours are the window manager's.
+    // System commands reach the window from no desktop here but as a minimise of its state.
     for (int nID : { SC_MINIMIZE | 0x1, 0xF030, 0xF120 })
         Access::onSysCommand(w.dlg, nID);
 

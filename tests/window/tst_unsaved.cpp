@@ -181,7 +181,7 @@ void TstUnsaved::commandsAskOnlyWhenSomethingWouldBeLost()
     else if (way == QLatin1String("close box"))
         w.dlg.close();
     else if (way == QLatin1String("tray Exit"))
-        w.fake.tray.Click(0x205);
+        w.fake.tray.Click(QSystemTrayIcon::Context);
     else if (way == QLatin1String("New"))
         w.dlg.OnCommand(ID_FILE_NEW, CommandSource::Accelerator);
     else if (way == QLatin1String("Open"))
