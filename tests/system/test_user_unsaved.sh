@@ -28,6 +28,14 @@ send_keys "$MAIN" Tab Tab Tab Tab Tab Tab Tab Tab
 xdotool type --delay 20 "Call Ana"
 [ "$(copy_text '.+' "the message box")" = "Call Ana" ] || fail "the message did not land in the message box"
 xdotool key End Return
+# Add hands the focus to the form's first field; the user tabs back to the message box.
+for _ in $(seq 1 10); do
+    xdotool key Tab
+    python3 "$SYSTEM_DIR/x11.py" clipboard-clear || fail "could not empty the clipboard"
+    xdotool key --clearmodifiers ctrl+a ctrl+c
+    [ "$(clipboard_text)" = "Call Ana" ] && break
+done
+[ "$(clipboard_text)" = "Call Ana" ] || fail "Tab never came back to the message box after Add"
 
 xdotool key ctrl+x
 wait_until 5 "the question showing after Ctrl+X with an unsaved alarm" has_other_window
