@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DueIndex.h"
+#include "engine/RungMoments.h"
 #include "engine/SecondsToExamine.h"
 #include "model/AlarmEvent.h"
 #include "model/AlarmEventArray.h"
@@ -116,6 +117,9 @@ protected:
     void UpdateClock();
     void CheckDueEvents();
     void FireEvent(std::int32_t index);
+    // The one place where rung one-time alarms leave the list: all of them at once, the user's
+    // selection kept on the alarm it was on (or none when that one left).
+    void RemoveRungAlarms();
     // engine/Ringing.cpp
     void StopRinging();
     void Snooze();
@@ -215,9 +219,12 @@ private:
     QMenuBar* menuBar = nullptr;
     std::map<int, QWidget*> controls;
     std::map<int, QAction*> menuCommands;
-    // engine/Tick.cpp: which moments the due check has examined, and the alarms by time.
+    // engine/Tick.cpp: which moments the due check has examined, the alarms by time, what each
+    // alarm has rung for, and the rung one-time alarms still to leave the list.
     SecondsToExamine examinedSeconds;
     DueIndex dueIndex;
+    RungMoments rungMoments;
+    std::vector<AlarmEventArray::Id> rungToRemove;
 
     friend class CAlarmDlgTestAccess;
 };
