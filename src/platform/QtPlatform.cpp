@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QWindow>
 
 int QtModalRunner::RunModal(QDialog& dialog)
 {
@@ -26,8 +27,8 @@ std::optional<QString> QtFileDialogs::Run(const FileDialogRequest& request)
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(request.mode == FileDialogRequest::Mode::Save ? QFileDialog::AcceptSave
-                                                                        : QFileDialog::AcceptOpen);
+    dialog.setAcceptMode(
+        request.mode == FileDialogRequest::Mode::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
     dialog.setDefaultSuffix(QString());
     dialog.setNameFilters(request.filters);
@@ -51,6 +52,16 @@ void QtMessageBoxes::ShowErrorNonBlocking(const QString& text)
     auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Belvane"), text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
+    // Transient for the open modal dialog (the prompt) or the active window: the window manager keeps
+    // it above that one, and a modal dialog does not block its own transients. Not a child, so it
+    // outlives a prompt that closes first.
+    QWidget* over = QApplication::activeModalWidget();
+    if (!over)
+        over = QApplication::activeWindow();
+    if (over && over->windowHandle()) {
+        box->winId();
+        box->windowHandle()->setTransientParent(over->windowHandle());
+    }
     box->show();
 }
 
