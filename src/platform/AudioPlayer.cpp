@@ -296,18 +296,19 @@ private:
 
     int BytesPerFrame() const { return decoder->Channels() * static_cast<int>(sizeof(std::int16_t)); }
 
-    // Where the listener is: what the server has played of the frames handed to it.
+    // Where the sound is: the time since its first samples went to the server, up to what was handed
+    // over. The server starts the stream at that first write, which fills its pre-buffer; its own
+    // timing of a new stream counts the sink's latency and lags by up to a second.
     std::int64_t CurrentFrame() const
     {
         if (mode != Mode::Playing)
             return restFrame;
-        pa_usec_t playedUs = 0;
-        if (!stream || pa_stream_get_state(stream) != PA_STREAM_READY || pa_stream_get_time(stream, &playedUs) < 0)
+        if (!stream || !startedAtUs)
             return startFrame;
         const std::int64_t rate = decoder->SampleRate();
+        const pa_usec_t playedUs = pa_rtclock_now() - startedAtUs;
         const auto deliveredUs = static_cast<pa_usec_t>(delivered * 1000000 / rate);
-        // The server counts whole microseconds; a millisecond covers the rounding.
-        if (decoderDone && playedUs + 1000 >= deliveredUs)
+        if (decoderDone && playedUs >= deliveredUs)
             return decoder->Frames();
         const std::int64_t played
             = std::min<std::int64_t>(delivered, static_cast<std::int64_t>(playedUs) * rate / 1000000);
@@ -386,8 +387,7 @@ private:
         attr.minreq = static_cast<std::uint32_t>(-1);
         attr.fragsize = static_cast<std::uint32_t>(-1);
         tailBytes = attr.tlength;
-        const auto flags = static_cast<pa_stream_flags_t>(
-            PA_STREAM_INTERPOLATE_TIMING | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_ADJUST_LATENCY);
+        const auto flags = PA_STREAM_ADJUST_LATENCY;
         if (pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0)
             StreamFailed();
     }
@@ -433,6 +433,7 @@ private:
         pa_stream_disconnect(stream);
         pa_stream_unref(stream);
         stream = nullptr;
+        startedAtUs = 0;
     }
 
     // Hands the server what it asks for. After the sound, a buffer's worth of silence lets a sound
@@ -462,6 +463,8 @@ private:
                 samples.begin() + (got + silence) * decoder->Channels(), std::int16_t { 0 });
         }
         const std::int64_t total = got + silence;
+        if (total > 0 && !startedAtUs)
+            startedAtUs = pa_rtclock_now();
         if (total > 0)
             pa_stream_write(
                 stream, samples.data(), static_cast<size_t>(total * bytesPerFrame), nullptr, 0, PA_SEEK_RELATIVE);
@@ -470,6 +473,8 @@ private:
     std::shared_ptr<SoundOutput> output;
     std::unique_ptr<SoundDecoder> decoder;
     pa_stream* stream = nullptr;
+    // When the stream's first samples were written (the monotonic clock), 0 until then.
+    pa_usec_t startedAtUs = 0;
     pa_time_event* unheard = nullptr;
     pa_time_event* restart = nullptr;
     Mode mode = Mode::Stopped;
