@@ -176,7 +176,48 @@ int main(int argc, char** argv)
         Print("the index rebuilt after a change of the list", Summarise(samples));
     }
 
+    // 1000 one-time alarms due in the same second among the others: they fire one after the other and
+    // leave the list together, with one refresh of the list.
+    Figures sameSecond;
+    {
+        AlarmEventArray crowded;
+        crowded.Reserve(events.Count());
+        for (std::int32_t i = 0; i < events.Count(); ++i) {
+            AlarmEvent event = events.At(i);
+            if (i % (std::max(count, 1000) / 1000) == 0 && crowded.Count() < count) {
+                event.repeatCode = kRepeatOnce;
+                event.weekdayCode = 0;
+                event.dateText = "07/03/2024";
+                event.timeText = "03:30:00 AM";
+            }
+            crowded.Append(event);
+        }
+        std::vector<double> samples;
+        std::vector<double> refreshes;
+        int left = 0;
+        for (int run = 0; run < 5; ++run) {
+            FakePlatform due;
+            due.SetLocalTime(2024, 7, 3, 3, 29, 59, 500);
+            CAlarmDlg dueDlg(due.Get());
+            CAlarmDlgTestAccess::setEvents(dueDlg, crowded);
+            const auto start = Clock::now();
+            due.Advance(1000);
+            samples.push_back(Ms(Clock::now() - start));
+            left = count - dueDlg.Events().Count();
+            const auto refresh = Clock::now();
+            CAlarmDlgTestAccess::refreshList(dueDlg);
+            CAlarmDlgTestAccess::updateFormState(dueDlg);
+            refreshes.push_back(Ms(Clock::now() - refresh));
+        }
+        sameSecond = Summarise(samples);
+        std::printf("%d one-time alarms rang and left the list in one second\n", left);
+        Print("the second 1000 one-time alarms fall due in", sameSecond);
+        Print("for comparison: one list refresh and form update", Summarise(refreshes));
+    }
+
     const bool met = tick.median < 1.0;
     std::printf("budget: a tick under 1 ms with %d alarms: %s\n", count, met ? "met" : "NOT MET");
-    return met ? 0 : 1;
+    const bool crowdMet = sameSecond.median < 100.0;
+    std::printf("budget: the second of 1000 alarms under 100 ms: %s\n", crowdMet ? "met" : "NOT MET");
+    return met && crowdMet ? 0 : 1;
 }

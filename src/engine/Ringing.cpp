@@ -66,6 +66,8 @@ void CAlarmDlg::OnSnoozeEnd()
 // when it is given: ticks and the auto-kill go on while it is open.
 void CAlarmDlg::RunAutoAlertPrompt()
 {
+    // The list under the prompt shows that the alarms rung before this one have left.
+    RemoveRungAlarms();
     CMyDialog prompt("Auto Alert Message", ringingMessage, "Remind Later", "End Reminder");
     if (platform.modal.RunModal(prompt) == QDialog::Accepted) {
         ringingMessage = prompt.text;

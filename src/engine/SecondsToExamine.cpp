@@ -28,9 +28,9 @@ std::vector<ClockMoment> SecondsToExamine::OnTick(std::time_t now)
     }
     for (std::time_t second = lastSecond + 1; second <= now; ++second) {
         const std::int64_t wall = WallSecondsOf(second);
-        if (wall <= lastWall)
-            continue; // the hour the clock repeats: these moments were examined the first time round
-        if (wall - lastWall - 1 <= kMaxZoneShiftSeconds) {
+        // A moment that came before (the repeated hour, the zone moving west) is shown, so examined;
+        // what already rang for it is the caller's to know.
+        if (wall > lastWall && wall - lastWall - 1 <= kMaxZoneShiftSeconds) {
             for (std::int64_t skipped = lastWall + 1; skipped < wall; ++skipped)
                 moments.push_back(MomentAtWallSeconds(skipped));
         }

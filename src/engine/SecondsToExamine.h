@@ -12,17 +12,18 @@ std::int64_t WallSecondsOf(std::time_t second);
 ClockMoment MomentAtWallSeconds(std::int64_t wallSeconds);
 
 // Chooses, tick by tick, the local moments the due check examines, so that every moment the clock
-// shows is examined once and in order:
+// shows is examined, in order:
 // - a tick late by up to kMaxLateSeconds first examines the seconds it skipped;
 // - after a longer gap (the machine slept, the clock was set forward) only the present moment is;
-// - the hour a daylight-saving change skips is examined at the first second after it, and the hour
-//   it repeats only the first time round;
-// - after the clock was set back by hand, the moments it shows are examined again.
-// It keeps two numbers, nothing per alarm.
+// - the moments a daylight-saving change (or a small move of the zone east) skips are examined at
+//   the first second after them;
+// - a moment shown again (the hour autumn repeats, the zone moving west, the clock set back) is
+//   examined again; RungMoments keeps an alarm from ringing twice for it.
+// The zone is read as it is at each call (see IClock::ReadZone).
 class SecondsToExamine {
 public:
     static constexpr std::int64_t kMaxLateSeconds = 60;
-    // Longer jumps of the zone's offset are treated as a clock set by hand.
+    // Longer jumps of the offset forward are treated as a clock set by hand: only the present moment.
     static constexpr std::int64_t kMaxZoneShiftSeconds = 2 * 3600;
 
     // The moments to examine on a tick that reads the clock's second `now`, in the order to examine them.

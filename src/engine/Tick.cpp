@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <utility>
 
 void CAlarmDlg::OnTimer(int id)
 {
@@ -32,6 +33,8 @@ void CAlarmDlg::OnTimer(int id)
 
 void CAlarmDlg::UpdateClock()
 {
+    // The zone may have moved since the last tick (a trip, the user's settings).
+    IClock::ReadZone();
     const ClockTexts texts = FormatClockTexts(IClock::LocalTime(platform.clock.NowSeconds()));
     clockTimeEdit->setText(QString::fromLatin1(texts.time));
     clockDateEdit->setText(QString::fromLatin1(texts.date));
@@ -47,8 +50,24 @@ void CAlarmDlg::CheckDueEvents()
         const std::int32_t index = events.IndexOfId(due.id);
         if (index < 0 || !DueAt(events.Ref(index), moments[due.moment]))
             continue;
+        // A moment shown a second time rings only the alarms that did not ring for it the first time.
+        if (!rungMoments.Claim(due.id, moments[due.moment]))
+            continue;
         FireEvent(index);
     }
+    RemoveRungAlarms();
+}
+
+void CAlarmDlg::RemoveRungAlarms()
+{
+    if (rungToRemove.empty())
+        return;
+    const bool hadSelection = selectedIndex >= 0 && selectedIndex < events.Count();
+    const AlarmEventArray::Id selectedId = hadSelection ? events.IdAt(selectedIndex) : 0;
+    events.RemoveIds(std::exchange(rungToRemove, {}));
+    RefreshList();
+    selectedIndex = hadSelection ? events.IndexOfId(selectedId) : -1;
+    UpdateFormState();
 }
 
 void CAlarmDlg::FireEvent(std::int32_t index)
@@ -71,12 +90,7 @@ void CAlarmDlg::FireEvent(std::int32_t index)
         snoozeButton->setEnabled(true);
         stopAlarmButton->setEnabled(true);
     }
-    if (fired.repeatCode == kRepeatOnce) {
-        // Remove the alarm that fired, wherever the prompt's time has moved it.
-        const std::int32_t current = events.IndexOfId(firedId);
-        if (current >= 0) {
-            selectedIndex = current;
-            OnRemove();
-        }
-    }
+    // It leaves by its identity, wherever the prompt's time has moved it, with the others of this tick.
+    if (fired.repeatCode == kRepeatOnce)
+        rungToRemove.push_back(firedId);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <unordered_set>
 
 void AlarmEventArray::Changed()
 {
@@ -26,6 +27,17 @@ void AlarmEventArray::SetAt(std::int32_t index, const AlarmEvent& event)
 void AlarmEventArray::RemoveAt(std::int32_t index)
 {
     items.erase(items.begin() + index);
+    Changed();
+}
+
+void AlarmEventArray::RemoveIds(const std::vector<Id>& ids)
+{
+    const std::unordered_set<Id> gone(ids.begin(), ids.end());
+    const auto kept
+        = std::remove_if(items.begin(), items.end(), [&](const Slot& slot) { return gone.count(slot.id) > 0; });
+    if (kept == items.end())
+        return;
+    items.erase(kept, items.end());
     Changed();
 }
 

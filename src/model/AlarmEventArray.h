@@ -19,6 +19,8 @@ public:
     std::int32_t Append(const AlarmEvent& event);
     void SetAt(std::int32_t index, const AlarmEvent& event);
     void RemoveAt(std::int32_t index);
+    // Removes every alarm with one of these identities in one pass, keeping the order of the rest.
+    void RemoveIds(const std::vector<Id>& ids);
     void RemoveAll();
 
     // Read-only view for the list model and the due check, which must not copy every alarm per tick.

@@ -2,13 +2,11 @@
 
 #include "platform/SoundDecoder.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QIODevice>
-#include <QMediaDevices>
-#include <QTimer>
+#include <QMetaObject>
+#include <QObject>
 #include <algorithm>
+#include <pulse/pulseaudio.h>
+#include <pulse/rtclock.h>
 #include <vector>
 
 namespace {
@@ -26,41 +24,183 @@ QString OpenErrorText(SoundDecoder::OpenResult result, const QString& path)
     return QStringLiteral("The file %1 cannot be played: it is not a wave or MP3 sound, or it is damaged.").arg(path);
 }
 
-// One sound at a time: the decoder feeds a Qt audio sink in push mode from a short timer, so the
-// first samples go out the moment the stream is open and every byte handed over is counted.
+// How soon a lost connection or stream is tried again while a sound wants it.
+constexpr pa_usec_t kRetryUs = 1000 * 1000;
+// A sound the server has not taken by then is reported as unheard (it still starts when it can).
+constexpr pa_usec_t kUnheardUs = 5000 * 1000;
+
+class AudioPlayer;
+}
+
+// The one connection to the sound server and the thread that runs it. Everything below, and every
+// player's state, is guarded by that thread's lock; its callbacks never wait on the server.
+class SoundOutput {
+public:
+    explicit SoundOutput(IMessageBoxes& messageBoxes)
+        : messages(messageBoxes)
+        , relay(std::make_unique<QObject>())
+    {
+    }
+
+    ~SoundOutput()
+    {
+        if (!loop)
+            return;
+        pa_threaded_mainloop_lock(loop);
+        if (retry)
+            Api()->time_free(retry);
+        DropContext();
+        pa_threaded_mainloop_unlock(loop);
+        pa_threaded_mainloop_stop(loop);
+        pa_threaded_mainloop_free(loop);
+    }
+
+    // Started with the first player, so that start-up does not pay for it.
+    bool Start()
+    {
+        if (loop)
+            return true;
+        loop = pa_threaded_mainloop_new();
+        if (loop && pa_threaded_mainloop_start(loop) < 0) {
+            pa_threaded_mainloop_free(loop);
+            loop = nullptr;
+        }
+        return loop != nullptr;
+    }
+
+    class Lock {
+    public:
+        explicit Lock(SoundOutput& o)
+            : output(o)
+        {
+            pa_threaded_mainloop_lock(output.loop);
+        }
+        ~Lock() { pa_threaded_mainloop_unlock(output.loop); }
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+
+    private:
+        SoundOutput& output;
+    };
+
+    pa_context* ReadyContext() const
+    {
+        return context && pa_context_get_state(context) == PA_CONTEXT_READY ? context : nullptr;
+    }
+
+    // A sound wants the server: connect now unless a connection is already under way.
+    void Connect()
+    {
+        EnsureContext();
+        if (retry) {
+            Api()->time_free(retry);
+            retry = nullptr;
+        }
+        if (pa_context_get_state(context) != PA_CONTEXT_UNCONNECTED)
+            return;
+        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+            Lost();
+    }
+
+    // A one-shot timer on the loop's monotonic clock.
+    pa_time_event* After(pa_usec_t usec, pa_time_event_cb_t callback, void* userdata)
+    {
+        EnsureContext();
+        return pa_context_rttime_new(context, pa_rtclock_now() + usec, callback, userdata);
+    }
+    void Cancel(pa_time_event*& event)
+    {
+        if (event)
+            Api()->time_free(event);
+        event = nullptr;
+    }
+
+    // Shows a message on the thread that made the players; dropped if they are gone by then.
+    void Post(const QString& text)
+    {
+        QMetaObject::invokeMethod(
+            relay.get(), [this, text] { messages.ShowErrorNonBlocking(text); }, Qt::QueuedConnection);
+    }
+
+    IMessageBoxes& Messages() { return messages; }
+    void Add(AudioPlayer* player) { players.push_back(player); }
+    void Remove(AudioPlayer* player) { players.erase(std::find(players.begin(), players.end(), player)); }
+
+    int bufferMs = AudioPlayerFactory::kDefaultBufferMs;
+
+private:
+    pa_mainloop_api* Api() const { return pa_threaded_mainloop_get_api(loop); }
+
+    void EnsureContext()
+    {
+        if (context)
+            return;
+        context = pa_context_new(Api(), "Belvane");
+        pa_context_set_state_callback(
+            context, [](pa_context*, void* self) { static_cast<SoundOutput*>(self)->OnState(); }, this);
+    }
+
+    void DropContext()
+    {
+        if (!context)
+            return;
+        pa_context_set_state_callback(context, nullptr, nullptr);
+        pa_context_disconnect(context);
+        pa_context_unref(context);
+        context = nullptr;
+    }
+
+    void OnState();
+    void Lost();
+    bool AnyPlaying() const;
+
+    IMessageBoxes& messages;
+    std::unique_ptr<QObject> relay;
+    pa_threaded_mainloop* loop = nullptr;
+    pa_context* context = nullptr;
+    pa_time_event* retry = nullptr;
+    std::vector<AudioPlayer*> players;
+};
+
+namespace {
+// One sound at a time, as a stream of its own for each start: the decoder fills what the server
+// asks for on the server's thread, so the first samples go out the moment the stream is open and
+// every frame handed over is counted.
 class AudioPlayer final : public IMediaPlayer {
 public:
-    AudioPlayer(IMessageBoxes& messageBoxes, std::shared_ptr<AudioPlayerFactory::OutputState> outputState, int buffer)
-        : messages(messageBoxes)
-        , output(std::move(outputState))
-        , bufferMs(buffer)
+    explicit AudioPlayer(std::shared_ptr<SoundOutput> soundOutput)
+        : output(std::move(soundOutput))
     {
-        feedTimer.setTimerType(Qt::PreciseTimer);
-        feedTimer.setInterval(std::clamp(bufferMs / 4, 5, 20));
-        QObject::connect(&feedTimer, &QTimer::timeout, [this] { Feed(); });
+        SoundOutput::Lock lock(*output);
+        output->Add(this);
     }
 
     ~AudioPlayer() override
     {
-        // Closing a stream makes the server announce the sink's change, and Qt 6.4's audio engine,
-        // torn down at exit without taking its lock, can abort on that announcement. A player goes
-        // only when the program ends, so its stream is silenced instead and ends with the process.
-        feedTimer.stop();
-        if (sink) {
-            QObject::disconnect(sink.get(), nullptr, nullptr, nullptr);
-            sink->setVolume(0);
-            static_cast<void>(sink.release());
-        }
+        SoundOutput::Lock lock(*output);
+        DropStream();
+        output->Cancel(unheard);
+        output->Cancel(restart);
+        output->Remove(this);
     }
 
     bool Open(const QString& path) override
     {
-        StopSink();
-        mode = Mode::Stopped;
-        restFrame = 0;
-        const SoundDecoder::OpenResult result = decoder.Open(path);
+        // The file is read here, not under the lock, so the server's thread goes on meanwhile.
+        auto opened = std::make_unique<SoundDecoder>();
+        const SoundDecoder::OpenResult result = opened->Open(path);
+        {
+            SoundOutput::Lock lock(*output);
+            DropStream();
+            output->Cancel(unheard);
+            output->Cancel(restart);
+            mode = Mode::Stopped;
+            restFrame = 0;
+            reported = false;
+            decoder = result == SoundDecoder::OpenResult::Ok ? std::move(opened) : nullptr;
+        }
         if (result != SoundDecoder::OpenResult::Ok) {
-            messages.ShowErrorNonBlocking(OpenErrorText(result, path));
+            output->Messages().ShowErrorNonBlocking(OpenErrorText(result, path));
             return false;
         }
         return true;
@@ -68,213 +208,346 @@ public:
 
     void Play() override
     {
-        if (!decoder.IsOpen())
+        SoundOutput::Lock lock(*output);
+        if (!decoder)
             return;
         if (mode == Mode::Paused) {
-            Resume();
+            StartAt(restFrame);
             return;
         }
         // Playing goes on from where it is; a sound at its end stays there, as a media window does.
-        if (mode == Mode::Playing || restFrame >= decoder.Frames())
+        if (mode == Mode::Playing || restFrame >= decoder->Frames())
             return;
-        StartSink(restFrame);
+        StartAt(restFrame);
     }
 
     void SeekToStart() override
     {
-        StopSink();
-        mode = Mode::Stopped;
+        SoundOutput::Lock lock(*output);
+        Halt(Mode::Stopped);
         restFrame = 0;
     }
 
     void Stop() override
     {
+        SoundOutput::Lock lock(*output);
         if (mode == Mode::Playing)
             restFrame = CurrentFrame();
-        StopSink();
-        mode = Mode::Stopped;
+        Halt(Mode::Stopped);
     }
 
     void Pause() override
     {
+        SoundOutput::Lock lock(*output);
         if (mode != Mode::Playing)
             return;
         restFrame = CurrentFrame();
-        feedTimer.stop();
-        if (sink)
-            sink->suspend();
-        mode = Mode::Paused;
+        Halt(Mode::Paused);
     }
 
     void Resume() override
     {
-        if (mode != Mode::Paused)
-            return;
-        mode = Mode::Playing;
-        if (sink && sink->state() == QAudio::SuspendedState) {
-            sink->resume();
-            Feed();
-        }
+        SoundOutput::Lock lock(*output);
+        if (mode == Mode::Paused)
+            StartAt(restFrame);
     }
 
-    std::int64_t EndPosition() const override { return decoder.IsOpen() ? FramesToMs(decoder.Frames()) : 0; }
-    std::int64_t Position() const override { return decoder.IsOpen() ? FramesToMs(CurrentFrame()) : 0; }
-    bool HasMedia() const override { return decoder.IsOpen(); }
+    std::int64_t EndPosition() const override
+    {
+        SoundOutput::Lock lock(*output);
+        return decoder ? FramesToMs(decoder->Frames()) : 0;
+    }
+
+    std::int64_t Position() const override
+    {
+        SoundOutput::Lock lock(*output);
+        return decoder ? FramesToMs(CurrentFrame()) : 0;
+    }
+
+    bool HasMedia() const override
+    {
+        SoundOutput::Lock lock(*output);
+        return decoder != nullptr;
+    }
+
+    bool Playing() const { return mode == Mode::Playing; }
+
+    // The connection is back: a sound it cut starts again.
+    void OnOutputReady()
+    {
+        if (mode == Mode::Playing && !stream)
+            StartAt(startFrame);
+    }
+
+    void OnOutputLost()
+    {
+        DropStream();
+        if (mode == Mode::Playing)
+            Report();
+    }
 
 private:
     enum class Mode { Stopped, Playing, Paused };
 
     std::int64_t FramesToMs(std::int64_t frames) const
     {
-        return decoder.SampleRate() > 0 ? frames * 1000 / decoder.SampleRate() : 0;
+        return decoder->SampleRate() > 0 ? frames * 1000 / decoder->SampleRate() : 0;
     }
 
-    int BytesPerFrame() const { return decoder.Channels() * static_cast<int>(sizeof(std::int16_t)); }
+    int BytesPerFrame() const { return decoder->Channels() * static_cast<int>(sizeof(std::int16_t)); }
 
-    // Where the listener is: what the sound server has played of the frames handed to it.
+    // Where the sound is: the time since its first samples went to the server, up to what was handed
+    // over. The server starts the stream at that first write, which fills its pre-buffer; its own
+    // timing of a new stream counts the sink's latency and lags by up to a second.
     std::int64_t CurrentFrame() const
     {
-        if (mode != Mode::Playing || !stream || sink->state() == QAudio::StoppedState)
+        if (mode != Mode::Playing)
             return restFrame;
-        const std::int64_t rate = decoder.SampleRate();
-        const std::int64_t playedUs = sink->processedUSecs();
-        const std::int64_t deliveredUs = delivered * 1000000 / rate;
-        // The server counts whole microseconds; a millisecond covers the rounding.
-        if (decoderDone && playedUs + 1000 >= deliveredUs)
-            return decoder.Frames();
-        const std::int64_t played = std::min(delivered, playedUs * rate / 1000000);
-        return std::min(startFrame + played, decoder.Frames());
+        if (!stream || !startedAtUs)
+            return startFrame;
+        const std::int64_t rate = decoder->SampleRate();
+        const pa_usec_t playedUs = pa_rtclock_now() - startedAtUs;
+        const auto deliveredUs = static_cast<pa_usec_t>(delivered * 1000000 / rate);
+        if (decoderDone && playedUs >= deliveredUs)
+            return decoder->Frames();
+        const std::int64_t played
+            = std::min<std::int64_t>(delivered, static_cast<std::int64_t>(playedUs) * rate / 1000000);
+        return std::min(startFrame + played, decoder->Frames());
     }
 
-    bool OutputAvailable()
+    void Halt(Mode to)
     {
-        if (!QMediaDevices::audioOutputs().isEmpty())
-            return true;
-        ReportNoOutput();
-        return false;
+        DropStream();
+        output->Cancel(unheard);
+        output->Cancel(restart);
+        mode = to;
     }
 
-    void ReportNoOutput()
+    void Report()
     {
-        if (output->reported)
+        if (reported)
             return;
-        output->reported = true;
-        messages.ShowErrorNonBlocking(
-            QStringLiteral("No sound output is available, so Belvane's sounds cannot be heard."));
+        reported = true;
+        output->Post(QStringLiteral("No sound output is available, so Belvane's sounds cannot be heard."));
     }
 
-    void StartSink(std::int64_t frame)
+    void StartAt(std::int64_t frame)
     {
+        DropStream();
+        output->Cancel(restart);
         mode = Mode::Playing;
         startFrame = restFrame = frame;
-        if (!OutputAvailable())
-            return;
-        QAudioFormat format;
-        format.setSampleRate(decoder.SampleRate());
-        format.setChannelCount(decoder.Channels());
-        format.setSampleFormat(QAudioFormat::Int16);
-        if (sink && sink->format() != format)
-            sink.release()->deleteLater();
-        if (!sink) {
-            sink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format);
-            QObject::connect(sink.get(), &QAudioSink::stateChanged, sink.get(), [this](QAudio::State) {
-                if (sink && (sink->error() == QAudio::FatalError || sink->error() == QAudio::OpenError))
-                    ReportNoOutput();
-            });
-        }
-        decoder.Seek(frame);
+        decoder->Seek(frame);
         delivered = 0;
         decoderDone = false;
         silenceLeft = 0;
-        pending.clear();
-        // The sink keeps the buffer the server granted last time, which only ever shrinks.
-        sink->setBufferSize(format.bytesForDuration(static_cast<qint64>(bufferMs) * 1000));
-        stream = sink->start();
+        if (!output->ReadyContext()) {
+            output->Connect(); // OnOutputReady starts it
+        } else {
+            OpenStream(output->ReadyContext());
+        }
+        if (!unheard && !reported && mode == Mode::Playing) {
+            unheard = output->After(
+                kUnheardUs,
+                [](pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* self) {
+                    api->time_free(event);
+                    static_cast<AudioPlayer*>(self)->OnUnheardTimeout();
+                },
+                this);
+        }
+    }
+
+    void OnUnheardTimeout()
+    {
+        unheard = nullptr;
+        if (mode == Mode::Playing && !(stream && pa_stream_get_state(stream) == PA_STREAM_READY))
+            Report();
+    }
+
+    void OpenStream(pa_context* context)
+    {
+        pa_sample_spec spec {};
+        spec.format = PA_SAMPLE_S16NE;
+        spec.rate = static_cast<std::uint32_t>(decoder->SampleRate());
+        spec.channels = static_cast<std::uint8_t>(decoder->Channels());
+        stream = pa_stream_new(context, "Belvane", &spec, nullptr);
         if (!stream) {
-            ReportNoOutput();
+            Report();
             return;
         }
-        Feed();
-        feedTimer.start();
+        pa_stream_set_state_callback(
+            stream, [](pa_stream*, void* self) { static_cast<AudioPlayer*>(self)->OnStreamState(); }, this);
+        pa_stream_set_write_callback(
+            stream, [](pa_stream*, size_t bytes, void* self) { static_cast<AudioPlayer*>(self)->Feed(bytes); }, this);
+        pa_buffer_attr attr {};
+        attr.maxlength = static_cast<std::uint32_t>(-1);
+        attr.tlength
+            = static_cast<std::uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(output->bufferMs) * 1000, &spec));
+        attr.prebuf = static_cast<std::uint32_t>(-1);
+        attr.minreq = static_cast<std::uint32_t>(-1);
+        attr.fragsize = static_cast<std::uint32_t>(-1);
+        tailBytes = attr.tlength;
+        const auto flags = PA_STREAM_ADJUST_LATENCY;
+        if (pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0)
+            StreamFailed();
     }
 
-    void StopSink()
+    void OnStreamState()
     {
-        feedTimer.stop();
-        stream = nullptr;
-        if (sink && sink->state() != QAudio::StoppedState)
-            sink->stop();
+        switch (pa_stream_get_state(stream)) {
+        case PA_STREAM_READY:
+            output->Cancel(unheard);
+            break;
+        case PA_STREAM_FAILED:
+            StreamFailed();
+            break;
+        default:
+            break;
+        }
     }
 
-    // Hands the server as much as it will take. After the sound, a buffer's worth of silence lets a
-    // sound shorter than the server's pre-buffer start, and lets the last samples play out.
-    void Feed()
+    // The server refused or dropped the stream with the connection still up: try again shortly.
+    void StreamFailed()
+    {
+        DropStream();
+        if (mode != Mode::Playing || restart)
+            return;
+        restart = output->After(
+            kRetryUs,
+            [](pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* self) {
+                api->time_free(event);
+                auto* player = static_cast<AudioPlayer*>(self);
+                player->restart = nullptr;
+                if (player->output->ReadyContext())
+                    player->OnOutputReady();
+            },
+            this);
+    }
+
+    void DropStream()
+    {
+        if (!stream)
+            return;
+        pa_stream_set_state_callback(stream, nullptr, nullptr);
+        pa_stream_set_write_callback(stream, nullptr, nullptr);
+        pa_stream_disconnect(stream);
+        pa_stream_unref(stream);
+        stream = nullptr;
+        startedAtUs = 0;
+    }
+
+    // Hands the server what it asks for. After the sound, a buffer's worth of silence lets a sound
+    // shorter than the server's pre-buffer start, and lets the last samples play out.
+    void Feed(size_t bytes)
     {
         if (mode != Mode::Playing || !stream)
             return;
         const int bytesPerFrame = BytesPerFrame();
-        for (;;) {
-            if (pending.isEmpty()) {
-                if (!decoderDone) {
-                    constexpr std::int64_t kChunkFrames = 2048;
-                    samples.resize(static_cast<size_t>(kChunkFrames * decoder.Channels()));
-                    const std::int64_t got = decoder.Read(samples.data(), kChunkFrames);
-                    delivered += got;
-                    if (got < kChunkFrames) {
-                        decoderDone = true;
-                        silenceLeft = sink->bufferSize() - sink->bufferSize() % bytesPerFrame;
-                    }
-                    pending.append(reinterpret_cast<const char*>(samples.data()), got * bytesPerFrame);
-                } else if (silenceLeft > 0) {
-                    pending.fill('\0', silenceLeft);
-                    silenceLeft = 0;
-                } else {
-                    feedTimer.stop();
-                    return;
-                }
-                if (pending.isEmpty())
-                    continue;
+        const auto wanted = static_cast<std::int64_t>(bytes) / bytesPerFrame;
+        samples.resize(static_cast<size_t>(wanted * decoder->Channels()));
+        std::int64_t got = 0;
+        while (!decoderDone && got < wanted) {
+            const std::int64_t read = decoder->Read(samples.data() + got * decoder->Channels(), wanted - got);
+            if (read <= 0) {
+                decoderDone = true;
+                silenceLeft = tailBytes / bytesPerFrame;
             }
-            const qint64 room = sink->bytesFree();
-            const qint64 chunk = std::min<qint64>(room, pending.size()) / bytesPerFrame * bytesPerFrame;
-            if (chunk <= 0)
-                return;
-            const qint64 written = stream->write(pending.constData(), chunk);
-            if (written <= 0)
-                return;
-            pending.remove(0, written);
+            got += std::max<std::int64_t>(read, 0);
         }
+        delivered += got;
+        std::int64_t silence = 0;
+        if (decoderDone) {
+            silence = std::min(wanted - got, silenceLeft);
+            silenceLeft -= silence;
+            std::fill(samples.begin() + got * decoder->Channels(),
+                samples.begin() + (got + silence) * decoder->Channels(), std::int16_t { 0 });
+        }
+        const std::int64_t total = got + silence;
+        if (total > 0 && !startedAtUs)
+            startedAtUs = pa_rtclock_now();
+        if (total > 0)
+            pa_stream_write(
+                stream, samples.data(), static_cast<size_t>(total * bytesPerFrame), nullptr, 0, PA_SEEK_RELATIVE);
     }
 
-    IMessageBoxes& messages;
-    std::shared_ptr<AudioPlayerFactory::OutputState> output;
-    int bufferMs;
-    SoundDecoder decoder;
-    std::unique_ptr<QAudioSink> sink;
-    QIODevice* stream = nullptr;
-    QTimer feedTimer;
+    std::shared_ptr<SoundOutput> output;
+    std::unique_ptr<SoundDecoder> decoder;
+    pa_stream* stream = nullptr;
+    // When the stream's first samples were written (the monotonic clock), 0 until then.
+    pa_usec_t startedAtUs = 0;
+    pa_time_event* unheard = nullptr;
+    pa_time_event* restart = nullptr;
     Mode mode = Mode::Stopped;
-    // Where the running sink began, and the position while nothing plays.
+    // This sound was reported as unheard; a newly opened one may be reported again.
+    bool reported = false;
+    // Where the running stream began, and the position while nothing plays.
     std::int64_t startFrame = 0;
     std::int64_t restFrame = 0;
-    // Frames decoded and handed on since the sink started; what is decoded but not yet taken.
+    // Frames decoded and handed on since the stream started.
     std::int64_t delivered = 0;
     bool decoderDone = false;
-    qint64 silenceLeft = 0;
-    QByteArray pending;
+    std::int64_t silenceLeft = 0;
+    std::uint32_t tailBytes = 0;
     std::vector<std::int16_t> samples;
 };
 }
 
-AudioPlayerFactory::AudioPlayerFactory(IMessageBoxes& messageBoxes)
-    : messages(messageBoxes)
-    , output(std::make_shared<OutputState>())
+void SoundOutput::OnState()
+{
+    switch (pa_context_get_state(context)) {
+    case PA_CONTEXT_READY:
+        for (AudioPlayer* player : std::vector<AudioPlayer*>(players))
+            player->OnOutputReady();
+        break;
+    case PA_CONTEXT_FAILED:
+    case PA_CONTEXT_TERMINATED:
+        Lost();
+        break;
+    default:
+        break;
+    }
+}
+
+// The server went away or never answered: a fresh connection is tried shortly while a sound wants it.
+void SoundOutput::Lost()
+{
+    DropContext();
+    for (AudioPlayer* player : players)
+        player->OnOutputLost();
+    if (!AnyPlaying() || retry)
+        return;
+    retry = After(
+        kRetryUs,
+        [](pa_mainloop_api* api, pa_time_event* event, const struct timeval*, void* self) {
+            api->time_free(event);
+            auto* output = static_cast<SoundOutput*>(self);
+            output->retry = nullptr;
+            if (output->AnyPlaying())
+                output->Connect();
+        },
+        this);
+}
+
+bool SoundOutput::AnyPlaying() const
+{
+    return std::any_of(players.begin(), players.end(), [](const AudioPlayer* p) { return p->Playing(); });
+}
+
+AudioPlayerFactory::AudioPlayerFactory(IMessageBoxes& messages)
+    : output(std::make_shared<SoundOutput>(messages))
 {
 }
 
 AudioPlayerFactory::~AudioPlayerFactory() = default;
 
+void AudioPlayerFactory::SetBufferMs(int ms)
+{
+    output->bufferMs = ms;
+}
+
 std::unique_ptr<IMediaPlayer> AudioPlayerFactory::Create(PlayerRole)
 {
-    return std::make_unique<AudioPlayer>(messages, output, bufferMs);
+    if (!output->Start())
+        qFatal("The sound thread could not be started.");
+    return std::make_unique<AudioPlayer>(output);
 }

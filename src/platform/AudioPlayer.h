@@ -5,9 +5,13 @@
 
 #include <memory>
 
-// Production players: libsndfile decodes wave and MP3 files on demand into a Qt audio sink, which
-// gives exact positions and a short start. Without a sound output they report it once, then go
-// on silently.
+class SoundOutput;
+
+// Production players: libsndfile decodes wave and MP3 files on demand into streams of the sound
+// server, all run by libpulse's own thread. The caller's thread only takes that thread's lock for
+// bookkeeping, so a server that stops answering never holds it up: the sound starts once the server
+// answers, a connection that was lost is made again when a sound wants it, and a sound cut by the
+// server going away starts again when it is back. A sound that cannot be heard says so once.
 class AudioPlayerFactory final : public IMediaPlayerFactory {
 public:
     explicit AudioPlayerFactory(IMessageBoxes& messages);
@@ -15,17 +19,10 @@ public:
     std::unique_ptr<IMediaPlayer> Create(PlayerRole role) override;
 
     // The sound server's buffer the players ask for; shorter starts sooner, longer survives a busy
-    // GUI thread. For benchmarks.
+    // machine. For benchmarks.
     static constexpr int kDefaultBufferMs = 100;
-    void SetBufferMs(int ms) { bufferMs = ms; }
-
-    // What both players share: the one report that no sound output is available.
-    struct OutputState {
-        bool reported = false;
-    };
+    void SetBufferMs(int ms);
 
 private:
-    IMessageBoxes& messages;
-    std::shared_ptr<OutputState> output;
-    int bufferMs = kDefaultBufferMs;
+    std::shared_ptr<SoundOutput> output;
 };

@@ -16,6 +16,11 @@ std::tm IClock::LocalTime(std::time_t seconds)
     return local;
 }
 
+void IClock::ReadZone()
+{
+    tzset();
+}
+
 std::int64_t SystemClock::NowMs() const
 {
     using namespace std::chrono;

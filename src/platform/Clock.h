@@ -13,6 +13,9 @@ public:
 
     std::time_t NowSeconds() const;
     static std::tm LocalTime(std::time_t seconds);
+    // Takes in the zone as the system has it now (TZ, or the zone file it names or defaults to),
+    // which LocalTime alone never looks at again. Cheap: the file is read only when it changed.
+    static void ReadZone();
 };
 
 class SystemClock final : public IClock {

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QWindow>
 
 int QtModalRunner::RunModal(QDialog& dialog)
 {
@@ -52,6 +53,16 @@ void QtMessageBoxes::ShowErrorNonBlocking(const QString& text)
     auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Belvane"), text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
+    // Transient for the open modal dialog (the prompt) or the active window: the window manager keeps
+    // it above that one, and a modal dialog does not block its own transients. Not a child, so it
+    // outlives a prompt that closes first.
+    QWidget* over = QApplication::activeModalWidget();
+    if (!over)
+        over = QApplication::activeWindow();
+    if (over && over->windowHandle()) {
+        box->winId();
+        box->windowHandle()->setTransientParent(over->windowHandle());
+    }
     box->show();
 }
 

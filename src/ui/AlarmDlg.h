@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DueIndex.h"
+#include "engine/RungMoments.h"
 #include "engine/SecondsToExamine.h"
 #include "model/AlarmEvent.h"
 #include "model/AlarmEventArray.h"
@@ -126,6 +127,9 @@ private:
     void UpdateClock();
     void CheckDueEvents();
     void FireEvent(std::int32_t index);
+    // The one place where rung one-time alarms leave the list: all of them at once, the user's
+    // selection kept on the alarm it was on (or none when that one left).
+    void RemoveRungAlarms();
     // engine/Ringing.cpp
     void StopRinging();
     void Snooze();
@@ -238,9 +242,12 @@ private:
     std::map<int, QAction*> menuCommands;
     // The form's field the user changed last, where the focus returns after a command.
     QPointer<QWidget> lastEditedField;
-    // engine/Tick.cpp: which moments the due check has examined, and the alarms by time.
+    // engine/Tick.cpp: which moments the due check has examined, the alarms by time, what each
+    // alarm has rung for, and the rung one-time alarms still to leave the list.
     SecondsToExamine examinedSeconds;
     DueIndex dueIndex;
+    RungMoments rungMoments;
+    std::vector<AlarmEventArray::Id> rungToRemove;
     // storage/FileCommands.cpp: the list as last opened or saved (its revision), and the question's guard.
     AlarmEventArray::Revision savedRevision = 0;
     bool savedEmpty = true;

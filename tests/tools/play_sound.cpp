@@ -33,6 +33,10 @@ int main(int argc, char** argv)
         QStringLiteral("10") });
     parser.addOption({ QStringLiteral("tick-ms"), QStringLiteral("interval of the looping check"), QStringLiteral("ms"),
         QStringLiteral("1000") });
+    parser.addOption(
+        { QStringLiteral("pause-at"), QStringLiteral("pause once, this long after the start"), QStringLiteral("ms") });
+    parser.addOption({ QStringLiteral("resume-at"),
+        QStringLiteral("play again after the pause, this long after the start"), QStringLiteral("ms") });
     parser.addHelpOption();
     parser.process(app);
     if (parser.positionalArguments().size() != 1)
@@ -70,6 +74,23 @@ int main(int argc, char** argv)
         std::fflush(stdout);
     });
     tick.start(parser.value(QStringLiteral("tick-ms")).toInt());
+    // The preview's "||" then ">": a paused player resumes through Play, as the window's button does.
+    if (parser.isSet(QStringLiteral("pause-at"))) {
+        QTimer::singleShot(parser.value(QStringLiteral("pause-at")).toInt(), &app, [&] {
+            player->Pause();
+            std::printf("paused at %lld ms: position %lld\n", static_cast<long long>(clock.elapsed()),
+                static_cast<long long>(player->Position()));
+            std::fflush(stdout);
+        });
+    }
+    if (parser.isSet(QStringLiteral("resume-at"))) {
+        QTimer::singleShot(parser.value(QStringLiteral("resume-at")).toInt(), &app, [&] {
+            std::printf("resumed at %lld ms: position %lld\n", static_cast<long long>(clock.elapsed()),
+                static_cast<long long>(player->Position()));
+            player->Resume();
+            std::fflush(stdout);
+        });
+    }
     QTimer::singleShot(parser.value(QStringLiteral("seconds")).toInt() * 1000, &app, [&] {
         tick.stop();
         player->Stop();

@@ -1,7 +1,10 @@
 #include "platform/AudioPlayer.h"
 #include "platform/SoundDecoder.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -55,6 +58,19 @@ bool WriteBeep(const QString& path, int format, int rate, int frames)
     return true;
 }
 
+// Runs the event loop until the condition holds: woken by each event, never by a fixed sleep; gives up
+// after five seconds.
+template <typename Condition> bool WaitForEvents(Condition condition)
+{
+    QDeadlineTimer deadline(5000);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+    return true;
+}
+
 constexpr int kWav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 constexpr int kMp3 = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
 }
@@ -71,7 +87,7 @@ private slots:
     void openFailures();
     void openedSoundIsAtItsStart();
     void withoutMediaIgnoresEverything();
-    void noOutputIsReportedOnceAndStaysSilent();
+    void noOutputIsReportedOncePerSound();
 
 private:
     QTemporaryDir dir;
@@ -232,28 +248,31 @@ void TstAudioPlayer::withoutMediaIgnoresEverything()
     QVERIFY(messages.nonBlocking.isEmpty());
 }
 
-void TstAudioPlayer::noOutputIsReportedOnceAndStaysSilent()
+void TstAudioPlayer::noOutputIsReportedOncePerSound()
 {
     const QString path = Path("short.wav");
     QVERIFY(WriteBeep(path, kWav, 8000, 800));
     RecordingMessages messages;
     AudioPlayerFactory factory(messages);
     std::unique_ptr<IMediaPlayer> alarm = factory.Create(PlayerRole::Alarm);
-    std::unique_ptr<IMediaPlayer> preview = factory.Create(PlayerRole::Preview);
+    const QString noOutput = QStringLiteral("No sound output is available, so Belvane's sounds cannot be heard.");
     QVERIFY(alarm->Open(path));
-    QVERIFY(preview->Open(path));
     alarm->Play();
-    preview->Play();
+    // The failed connection is reported from the sound thread, through the event loop.
+    QVERIFY(WaitForEvents([&] { return !messages.nonBlocking.isEmpty(); }));
     alarm->SeekToStart();
     alarm->Play();
-    preview->Pause();
-    preview->Resume();
-    QCOMPARE(messages.nonBlocking,
-        QStringList { QStringLiteral("No sound output is available, so Belvane's sounds cannot be heard.") });
-    QVERIFY(messages.blocking.isEmpty());
+    alarm->Pause();
+    alarm->Resume();
     // Nothing sounds, so nothing reaches its end and the tick never restarts it.
     QCOMPARE(alarm->Position(), 0);
     QCOMPARE(alarm->EndPosition(), 100);
+    // The next reminder opens its sound again and is told again.
+    QVERIFY(alarm->Open(path));
+    alarm->Play();
+    QVERIFY(WaitForEvents([&] { return messages.nonBlocking.size() == 2; }));
+    QCOMPARE(messages.nonBlocking, (QStringList { noOutput, noOutput }));
+    QVERIFY(messages.blocking.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstAudioPlayer)

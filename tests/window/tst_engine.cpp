@@ -181,6 +181,8 @@ private slots:
     void killAfterSixtyMinutes();
     void unopenableSoundStillRings();
     void oneTimeAlarmWithoutPromptLeavesTheList();
+    void rungOneTimeAlarmKeepsTheUsersSelection_data();
+    void rungOneTimeAlarmKeepsTheUsersSelection();
     void twoAlarmsDueTogetherWithoutPromptFireInListOrder();
 
     void autoKillUnderAnOpenPrompt_data();
@@ -194,7 +196,7 @@ private slots:
     void lateTick_data();
     void lateTick();
     void clockSetForwardPlaysNothingBack();
-    void clockSetBackRingsAgain();
+    void clockSetBackRingsOnlyWhatDidNotRing();
     void springForwardRingsTheSkippedHourOnce();
     void autumnBackRingsTheRepeatedHourOnce();
 };
@@ -607,6 +609,51 @@ void TstEngine::oneTimeAlarmWithoutPromptLeavesTheList()
     QCOMPARE(AlarmPlayerCalls(fake).count(QStringLiteral("open daily.wav")), 2);
 }
 
+void TstEngine::rungOneTimeAlarmKeepsTheUsersSelection_data()
+{
+    QTest::addColumn<int>("rungRow");
+    QTest::addColumn<int>("selectedAfter");
+    QTest::addColumn<QString>("buttonsAfter");
+    QTest::addColumn<QStringList>("afterUpdate");
+    // The user has row 1 selected and its message edited to "edited" when the one-time alarm rings.
+    QTest::newRow("a row above leaves: same alarm, one row up")
+        << 0 << 0 << "-URC" << QStringList { "edited", "b", "c" };
+    QTest::newRow("a row below leaves: same alarm, same row") << 2 << 1 << "-URC" << QStringList { "a", "edited", "c" };
+    QTest::newRow("the selected alarm leaves: nothing selected, Update writes nowhere")
+        << 1 << -1 << "A--C" << QStringList { "a", "b", "c" };
+}
+
+void TstEngine::rungOneTimeAlarmKeepsTheUsersSelection()
+{
+    QFETCH(int, rungRow);
+    QFETCH(int, selectedAfter);
+    QFETCH(QString, buttonsAfter);
+    QFETCH(QStringList, afterUpdate);
+    FakePlatform fake;
+    fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
+    CAlarmDlg dlg(fake.Get());
+    dlg.show();
+    QCoreApplication::processEvents();
+    FormDriver form(dlg);
+    AlarmEventArray events = Alarms(
+        { Daily("08:00:00 AM", "a"), Daily("08:00:00 AM", "b"), Daily("08:00:00 AM", "c"), Daily("08:00:00 AM", "d") });
+    AlarmEventArray placed;
+    for (int row = 0, source = 0; row < 4; ++row)
+        placed.Append(row == rungRow ? Once("07/03/2024", "12:05:10 AM", "rung") : events.At(source++));
+    Access::setEvents(dlg, placed);
+    form.ClickRow(1);
+    form.Type(IDC_MESSAGE, QStringLiteral("edited"));
+
+    fake.Advance(1000);
+    QCOMPARE(LogEntries(dlg), QStringList {});
+    QCOMPARE(Access::ringingMessage(dlg), QByteArray("rung"));
+    QCOMPARE(Access::selectedIndex(dlg), selectedAfter);
+    QCOMPARE(form.MarkedRows(), selectedAfter < 0 ? QList<int> {} : QList<int> { selectedAfter });
+    QCOMPARE(form.Buttons(), buttonsAfter);
+    form.Press(IDC_UPDATE);
+    QCOMPARE(Messages(dlg.Events()), afterUpdate);
+}
+
 void TstEngine::twoAlarmsDueTogetherWithoutPromptFireInListOrder()
 {
     FakePlatform fake;
@@ -800,18 +847,20 @@ void TstEngine::clockSetForwardPlaysNothingBack()
     QVERIFY(LogEntries(dlg).isEmpty());
 }
 
-void TstEngine::clockSetBackRingsAgain()
+void TstEngine::clockSetBackRingsOnlyWhatDidNotRing()
 {
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    OpenAlarms(dlg, fake, Alarms({ Daily("12:05:12 AM", "first") }));
-    fake.Advance(5000); // rings at 12:05:12
+    OpenAlarms(dlg, fake, Alarms({ Daily("12:05:12 AM", "first"), Daily("12:05:06 AM", "second") }));
+    fake.Advance(5000); // "first" rings at 12:05:12
     QCOMPARE(AlarmPlayerCalls(fake).count(QStringLiteral("open first.wav")), 1);
     fake.JumpWallClock(-10000); // set back to 12:05:04
     fake.Advance(10000);
-    QCOMPARE(AlarmPlayerCalls(fake).count(QStringLiteral("open first.wav")), 2);
-    QCOMPARE(LogEntries(dlg), QStringList { "07/03/2024 at 12:05:12 AM : first" });
+    // 12:05:06 is shown for the first time in this run, 12:05:12 for the second.
+    QCOMPARE(AlarmPlayerCalls(fake).count(QStringLiteral("open first.wav")), 1);
+    QCOMPARE(AlarmPlayerCalls(fake).count(QStringLiteral("open second.wav")), 1);
+    QCOMPARE(LogEntries(dlg), QStringList { "07/03/2024 at 12:05:06 AM : first" });
 }
 
 void TstEngine::springForwardRingsTheSkippedHourOnce()

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "engine/ClockTexts.h"
+#include "model/AlarmEventArray.h"
+
+#include <QByteArray>
+#include <unordered_map>
+#include <vector>
+
+// The date and time each alarm has rung for in this run. A moment the clock shows twice (the
+// autumn hour, the zone moving west, the clock set back) rings an alarm only if it did not already
+// ring for that same date and time.
+class RungMoments {
+public:
+    // True, and remembered, when the alarm has not rung for this moment yet.
+    bool Claim(AlarmEventArray::Id id, const ClockMoment& moment);
+
+private:
+    std::unordered_map<AlarmEventArray::Id, std::vector<QByteArray>> rung;
+};
