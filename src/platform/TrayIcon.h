@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+class QMenu;
+
 // Mouse messages the tray icon reports, with the values of their window messages.
 enum TrayMouseMessage : int {
     kTrayLeftButtonDown = 0x201,
@@ -26,4 +28,11 @@ public:
     virtual void SetNotifyHandler(std::function<void(int iconId, int mouseMessage)> handler) = 0;
     // Called when the system tray comes or goes while the icon is shown.
     virtual void SetAvailabilityHandler(std::function<void(bool available)> handler) = 0;
+    // For trays that show the icon's menu themselves (StatusNotifier hosts): fill makes the tray menu
+    // (items carry their command in QAction::data), run carries out the command chosen from it.
+    virtual void SetMenuHandlers(std::function<void(QMenu& menu)> fill, std::function<void(int command)> run)
+    {
+        (void)fill;
+        (void)run;
+    }
 };

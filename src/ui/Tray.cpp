@@ -65,6 +65,18 @@ void CAlarmDlg::OnSysCommand(int nID)
             if (window)
                 window->OnTrayAvailabilityChanged(available);
         });
+        // StatusNotifier hosts show the tray menu themselves.
+        platform.tray.SetMenuHandlers(
+            [window = QPointer<CAlarmDlg>(this)](QMenu& menu) {
+                menu.setObjectName(QStringLiteral("IDR_TRAYMENU"));
+                FillTrayMenu(menu);
+                if (window)
+                    window->OnInitMenuPopup(&menu);
+            },
+            [window = QPointer<CAlarmDlg>(this)](int command) {
+                if (window && command != 0)
+                    window->OnCommand(command, CommandSource::Menu);
+            });
         platform.tray.Add(trayIconData.uID, trayIconData.hIcon, trayIconData.szTip);
         hide();
         return;
