@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# A Wayland session (weston with XWayland, inside Xvfb for its input) where the user chose no Qt
+# platform: the program runs through XWayland, shows its window there, hides it behind one icon in
+# an XEmbed tray when the desktop minimises it, and a click on the icon brings it back.
+source "$(dirname "$0")/lib.sh" "$1"
+
+for tool in weston Xwayland trayer xwininfo; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+done
+[ -n "$(find /usr/lib -name libqwayland-generic.so -print -quit 2>/dev/null)" ] ||
+    fail "Qt's Wayland plugin is not installed (qt6-wayland; bash tools/deps.sh installs it)"
+
+# Weston's X window manager offers no minimise, so the test does what a desktop's does: the window
+# manager's hidden state, then WM_STATE Iconic.
+iconify()
+{
+    python3 - "$1" <<'PY' || fail "could not mark window $1 minimised"
+import ctypes, sys
+x = ctypes.cdll.LoadLibrary("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+x.XInternAtom.restype = ctypes.c_ulong
+x.XChangeProperty.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int,
+                              ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
+x.XFlush.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+display = x.XOpenDisplay(None)
+if not display:
+    sys.exit(1)
+window = int(sys.argv[1], 0)
+hidden = (ctypes.c_ulong * 1)(x.XInternAtom(display, b"_NET_WM_STATE_HIDDEN", 0))
+x.XChangeProperty(display, window, x.XInternAtom(display, b"_NET_WM_STATE", 0), 4, 32, 0,
+                  ctypes.cast(hidden, ctypes.c_void_p), 1)
+wm_state = x.XInternAtom(display, b"WM_STATE", 0)
+iconic = (ctypes.c_long * 2)(3, 0)
+x.XChangeProperty(display, window, wm_state, wm_state, 32, 0, ctypes.cast(iconic, ctypes.c_void_p), 2)
+x.XFlush(display)
+x.XCloseDisplay(display)
+PY
+}
+xwayland_display()
+{
+    sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$WORK/weston-log.txt" | head -n 1
+}
+has_xwayland()
+{
+    [ -n "$(xwayland_display)" ]
+}
+is_hidden()
+{
+    [ "$(map_state "$MAIN")" = IsUnMapped ]
+}
+is_shown()
+{
+    [ "$(map_state "$MAIN")" = IsViewable ]
+}
+has_icons()
+{
+    [ "$(tray_icons_of "$BELVANE_PID" | grep -c . || true)" -eq "$1" ]
+}
+
+start_display
+spawn "$WORK/weston.log" weston --backend=x11-backend.so --xwayland --socket=belvane-wayland --no-config \
+    --use-pixman --log="$WORK/weston-log.txt"
+wait_until 20 "weston starting XWayland" has_xwayland
+# The session as a Wayland desktop gives it to its programs.
+export DISPLAY=$(xwayland_display) WAYLAND_DISPLAY=belvane-wayland XDG_SESSION_TYPE=wayland
+unset QT_QPA_PLATFORM
+wait_until 20 "XWayland $DISPLAY accepting clients" xdotool getdisplaygeometry >/dev/null 2>&1
+start_tray
+
+note "no platform chosen: the window comes up through XWayland"
+start_belvane
+MAIN=$(wait_for_window Belvane 20)
+[ "$(window_pid "$MAIN")" = "$BELVANE_PID" ] || fail "the XWayland window titled Belvane is not the program's"
+
+note "minimised by the desktop, the window hides behind one tray icon"
+iconify "$MAIN"
+wait_until 10 "the window being hidden" is_hidden
+wait_until 10 "one icon being docked in the tray" has_icons 1
+is_running "$BELVANE_PID" || fail "the program ended when hidden behind the icon"
+
+note "a click on the icon brings the window back and removes the icon"
+xdotool mousemove --window "$(tray_icons_of "$BELVANE_PID" | head -n 1)" 11 11 click 1
+wait_until 10 "the window being shown again" is_shown
+wait_until 10 "the icon being removed" has_icons 0
+
+note "passed"
