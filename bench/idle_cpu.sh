@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Idle cost: CPU time and wake-ups of an idle Belvane, first with its window open, then hidden in the
-# tray, on a private desktop (Xvfb, openbox, trayer, a PulseAudio null sink). A clock that ticks once
-# a second needs one wake-up a second: that is the floor.
+# tray, on a private desktop (Xvfb, openbox, trayer, a PulseAudio null sink), beside the bare Qt dialog
+# of the start-up benchmark (bench/startup/floor), which idles on the same desktop at the same time.
 #   bash bench/idle_cpu.sh [--minutes N | --quick] [--belvane PATH]
 # --minutes: length of each of the two phases (default 10); --quick: 30 seconds each.
 # Without --belvane it builds and measures the release build (build-release/src/belvane).
@@ -27,6 +27,11 @@ if [ -z "$belvane" ]; then
     belvane=$build/src/belvane
 fi
 
+floor_build=$build/bench-startup-floor
+cmake -S "$root/bench/startup/floor" -B "$floor_build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build "$floor_build" >/dev/null
+floor=$floor_build/floor
+
 source "$root/tests/system/lib.sh" "$belvane"
 for tool in openbox trayer xprop xwininfo; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
@@ -39,6 +44,9 @@ start_window_manager
 start_tray
 start_belvane
 main=$(wait_for_window Belvane 15)
+spawn "$WORK/floor.log" "$floor"
+floor_pid=$SPAWNED_PID
+wait_for_window Floor 15 >/dev/null
 
 # CPU time of a process in milliseconds, all its threads (also ended ones) counted.
 cpu_ms()
@@ -64,29 +72,36 @@ wakeups_between()
 }
 
 # Measures one phase: prints belvane's CPU ms per minute, wake-ups per second, the X server's and the
-# sound server's CPU ms per minute.
+# sound server's CPU ms per minute, and the floor's CPU ms per minute and wake-ups per second.
 phase()
 {
-    local cpu0 x0 p0 start cpu1 x1 p1 elapsed
+    local cpu0 x0 p0 f0 start cpu1 x1 p1 f1 elapsed
     switches "$BELVANE_PID" >"$WORK/switches.0"
-    cpu0=$(cpu_ms "$BELVANE_PID") x0=$(cpu_ms "$xvfb_pid") p0=$(cpu_ms "$pulse_pid")
+    switches "$floor_pid" >"$WORK/floor-switches.0"
+    cpu0=$(cpu_ms "$BELVANE_PID") x0=$(cpu_ms "$xvfb_pid") p0=$(cpu_ms "$pulse_pid") f0=$(cpu_ms "$floor_pid")
     start=$(date +%s.%N)
     sleep "$seconds"
     is_running "$BELVANE_PID" || fail "belvane ended while idling"
-    cpu1=$(cpu_ms "$BELVANE_PID") x1=$(cpu_ms "$xvfb_pid") p1=$(cpu_ms "$pulse_pid")
+    cpu1=$(cpu_ms "$BELVANE_PID") x1=$(cpu_ms "$xvfb_pid") p1=$(cpu_ms "$pulse_pid") f1=$(cpu_ms "$floor_pid")
     switches "$BELVANE_PID" >"$WORK/switches.1"
+    switches "$floor_pid" >"$WORK/floor-switches.1"
     elapsed=$(awk -v s="$start" -v e="$(date +%s.%N)" 'BEGIN { print e - s }')
     awk -v c="$((${cpu1%.*} - ${cpu0%.*}))" -v w="$(wakeups_between "$WORK/switches.0" "$WORK/switches.1")" -v x="$((${x1%.*} - ${x0%.*}))" \
-        -v p="$((${p1%.*} - ${p0%.*}))" -v t="$elapsed" \
-        'BEGIN { printf "%.1f %.2f %.1f %.1f\n", c * 60 / t, w / t, x * 60 / t, p * 60 / t }'
+        -v p="$((${p1%.*} - ${p0%.*}))" -v t="$elapsed" -v fc="$((${f1%.*} - ${f0%.*}))" \
+        -v fw="$(wakeups_between "$WORK/floor-switches.0" "$WORK/floor-switches.1")" \
+        'BEGIN { printf "%.1f %.2f %.1f %.1f %.1f %.2f\n", c * 60 / t, w / t, x * 60 / t, p * 60 / t, fc * 60 / t, fw / t }'
 }
 
 report()
 {
-    read -r cpu wakeups xcpu pcpu <<<"$2"
-    printf "  %-12s belvane %6.1f ms CPU per minute (%.3f%% of a core), %5.2f wake-ups/s (%.1fx the floor);" \
-        "$1" "$cpu" "$(awk -v c="$cpu" 'BEGIN { print c / 600 }')" "$wakeups" "$wakeups"
+    read -r cpu wakeups xcpu pcpu fcpu fwakeups <<<"$2"
+    printf "  %-12s belvane %6.1f ms CPU per minute (%.3f%% of a core), %5.2f wake-ups/s;" \
+        "$1" "$cpu" "$(awk -v c="$cpu" 'BEGIN { print c / 600 }')" "$wakeups"
     printf " X server %.1f ms/min, sound server %.1f ms/min\n" "$xcpu" "$pcpu"
+    # CPU time is counted in ticks of 10 ms: a floor that used none is shown as under one tick.
+    printf "  %-12s floor   %6.1f ms CPU per minute, %5.2f wake-ups/s; CPU ratio %s, wake-up ratio %s\n" "" \
+        "$fcpu" "$fwakeups" "$(awk -v b="$cpu" -v f="$fcpu" 'BEGIN { if (f > 0) printf "%.2f", b / f; else print "n/a" }')" \
+        "$(awk -v b="$wakeups" -v f="$fwakeups" 'BEGIN { if (f > 0) printf "%.2f", b / f; else print "n/a" }')"
 }
 
 sleep 5

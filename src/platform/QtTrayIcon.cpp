@@ -149,8 +149,15 @@ void QtTrayIcon::Add(int iconId, const QIcon& iconImage, const QString& tip)
     availabilityPoll->start();
 }
 
+bool QtTrayIcon::StaysShown() const
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 void QtTrayIcon::Delete()
 {
+    if (StaysShown())
+        return;
     if (availabilityPoll)
         availabilityPoll->stop();
     DropIcon();

@@ -19,6 +19,7 @@ public:
     bool IsShown() const override;
     void SetNotifyHandler(std::function<void(int iconId, int mouseMessage)> handler) override;
     void SetAvailabilityHandler(std::function<void(bool available)> handler) override;
+    bool StaysShown() const override;
     void SetMenuHandlers(std::function<void(QMenu& menu)> fill, std::function<void(int command)> run) override;
 
     // Which tray Qt draws its icons in. Qt settles this at its first tray icon and keeps it for the

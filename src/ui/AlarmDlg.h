@@ -151,6 +151,7 @@ protected:
     void OnTrayNotify(int wParam, int lParam);
     void OnRestore();
     void OnTrayAvailabilityChanged(bool available);
+    void AddTrayIcon();
 
 private:
     // ui/AlarmDlg.cpp: building the window from its templates.

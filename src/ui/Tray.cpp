@@ -43,6 +43,12 @@ void FillTrayMenu(QMenu& menu)
 void CAlarmDlg::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
+    // Where minimising is never reported, the icon is there from the start (and once a tray appears).
+    if (event->type() == QEvent::ActivationChange && platform.tray.StaysShown() && !platform.tray.IsShown()
+        && platform.tray.IsAvailable()) {
+        AddTrayIcon();
+        return;
+    }
     if (event->type() != QEvent::WindowStateChange)
         return;
     // The desktop has minimised the window; the program's own minimise follows. A late report
@@ -50,6 +56,27 @@ void CAlarmDlg::changeEvent(QEvent* event)
     const auto* change = static_cast<const QWindowStateChangeEvent*>(event);
     if (isVisible() && isMinimized() && !(change->oldState() & Qt::WindowMinimized))
         OnSysCommand(SC_MINIMIZE);
+}
+
+void CAlarmDlg::AddTrayIcon()
+{
+    platform.tray.SetAvailabilityHandler([window = QPointer<CAlarmDlg>(this)](bool available) {
+        if (window)
+            window->OnTrayAvailabilityChanged(available);
+    });
+    // StatusNotifier hosts show the tray menu themselves.
+    platform.tray.SetMenuHandlers(
+        [window = QPointer<CAlarmDlg>(this)](QMenu& menu) {
+            menu.setObjectName(QStringLiteral("IDR_TRAYMENU"));
+            FillTrayMenu(menu);
+            if (window)
+                window->OnInitMenuPopup(&menu);
+        },
+        [window = QPointer<CAlarmDlg>(this)](int command) {
+            if (window && command != 0)
+                window->OnCommand(command, CommandSource::Menu);
+        });
+    platform.tray.Add(trayIconData.uID, trayIconData.hIcon, trayIconData.szTip);
 }
 
 void CAlarmDlg::OnSysCommand(int nID)
@@ -61,23 +88,7 @@ void CAlarmDlg::OnSysCommand(int nID)
                 showMinimized();
             return;
         }
-        platform.tray.SetAvailabilityHandler([window = QPointer<CAlarmDlg>(this)](bool available) {
-            if (window)
-                window->OnTrayAvailabilityChanged(available);
-        });
-        // StatusNotifier hosts show the tray menu themselves.
-        platform.tray.SetMenuHandlers(
-            [window = QPointer<CAlarmDlg>(this)](QMenu& menu) {
-                menu.setObjectName(QStringLiteral("IDR_TRAYMENU"));
-                FillTrayMenu(menu);
-                if (window)
-                    window->OnInitMenuPopup(&menu);
-            },
-            [window = QPointer<CAlarmDlg>(this)](int command) {
-                if (window && command != 0)
-                    window->OnCommand(command, CommandSource::Menu);
-            });
-        platform.tray.Add(trayIconData.uID, trayIconData.hIcon, trayIconData.szTip);
+        AddTrayIcon();
         hide();
         return;
     }
