@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Idle cost: CPU time and wake-ups of an idle Belvane, first with its window open, then hidden in the
 # tray, on a private desktop (Xvfb, openbox, trayer, a PulseAudio null sink), beside the bare Qt dialog
-# of the start-up benchmark (bench/startup/floor), which idles on the same desktop at the same time.
+# of the start-up benchmark (bench/startup/floor) with a clock label refreshed once a second, the least
+# a program showing a clock does, which idles on the same desktop at the same time.
 #   bash bench/idle_cpu.sh [--minutes N | --quick] [--belvane PATH]
 # --minutes: length of each of the two phases (default 10); --quick: 30 seconds each.
 # Without --belvane it builds and measures the release build (build-release/src/belvane).
@@ -44,7 +45,7 @@ start_window_manager
 start_tray
 start_belvane
 main=$(wait_for_window Belvane 15)
-spawn "$WORK/floor.log" "$floor"
+spawn "$WORK/floor.log" "$floor" --clock
 floor_pid=$SPAWNED_PID
 wait_for_window Floor 15 >/dev/null
 
