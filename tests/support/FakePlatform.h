@@ -172,10 +172,19 @@ public:
     void Add(int iconId, const QIcon& icon, const QString& tip) override;
     void Delete() override;
     bool IsShown() const override { return shown; }
-    void SetNotifyHandler(std::function<void(int iconId, int mouseMessage)> handler) override { notify = std::move(handler); }
+    void SetNotifyHandler(std::function<void(int iconId, int mouseMessage)> handler) override
+    {
+        notify = std::move(handler);
+    }
     void SetAvailabilityHandler(std::function<void(bool available)> handler) override
     {
         availabilityChanged = std::move(handler);
+    }
+    bool StaysShown() const override { return staysShown; }
+    void SetMenuHandlers(std::function<void(QMenu& menu)> fill, std::function<void(int command)> run) override
+    {
+        fillMenu = std::move(fill);
+        runCommand = std::move(run);
     }
 
     // Delivers a mouse message as the desktop would.
@@ -190,6 +199,11 @@ public:
     QIcon icon;
     int adds = 0;
     int deletes = 0;
+    // A Wayland session: the window is never told that it was minimised.
+    bool staysShown = false;
+    // What a StatusNotifier host is handed to show as the icon's menu, and to run its choice.
+    std::function<void(QMenu&)> fillMenu;
+    std::function<void(int)> runCommand;
 
 private:
     std::function<void(int, int)> notify;
