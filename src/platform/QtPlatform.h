@@ -23,6 +23,7 @@ public:
     void ShowErrorNonBlocking(const QString& text) override;
 };
 
+
 class QtApplication final : public IApplication {
 public:
     void PostQuit(int exitCode) override;

@@ -172,10 +172,7 @@ public:
     void Add(int iconId, const QIcon& icon, const QString& tip) override;
     void Delete() override;
     bool IsShown() const override { return shown; }
-    void SetNotifyHandler(std::function<void(int iconId, int mouseMessage)> handler) override
-    {
-        notify = std::move(handler);
-    }
+    void SetNotifyHandler(std::function<void(int iconId, int mouseMessage)> handler) override { notify = std::move(handler); }
     void SetAvailabilityHandler(std::function<void(bool available)> handler) override
     {
         availabilityChanged = std::move(handler);
