@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs a built package with apt-get, checks its files, starts the installed belvane under a
 # private X server until its window maps, and removes the package again.
-#   bash tools/check_package.sh out/belvane_<version>_amd64.deb [--keep] [--screenshot FILE]
+#   bash tools/check_package.sh out/belvane_<version>-<revision>_amd64.deb [--keep] [--screenshot FILE]
 # --keep leaves the package installed; --screenshot saves a picture of the window.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,7 +16,7 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
-[ -n "$deb" ] && [ -f "$deb" ] || { echo "usage: $0 path/to/belvane_<version>_amd64.deb [--keep] [--screenshot FILE]" >&2; exit 2; }
+[ -n "$deb" ] && [ -f "$deb" ] || { echo "usage: $0 path/to/belvane_<version>-<revision>_amd64.deb [--keep] [--screenshot FILE]" >&2; exit 2; }
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -29,6 +29,12 @@ remove_package()
     $sudo apt-get remove -y -qq belvane >/dev/null || echo "check_package.sh: could not remove belvane" >&2
 }
 
+# The package and its desktop metadata as Debian and software centres check them: no error, no warning.
+lintian --fail-on error,warning "$deb" >&2 || { echo "FAIL: check_package: lintian reports errors or warnings" >&2; exit 1; }
+appstreamcli validate --no-net --explain "$root/res/org.belvane.Belvane.metainfo.xml" >&2 ||
+    { echo "FAIL: check_package: the AppStream metainfo is not valid" >&2; exit 1; }
+desktop-file-validate "$root/res/belvane.desktop" >&2 || { echo "FAIL: check_package: the desktop entry is not valid" >&2; exit 1; }
+
 # An absolute path makes apt-get take the file rather than look for a package of that name.
 $sudo apt-get install -y -qq --no-install-recommends "$deb" >/dev/null ||
     { echo "FAIL: check_package: apt-get could not install $deb" >&2; exit 1; }
@@ -37,12 +43,13 @@ source "$root/tests/system/lib.sh" /usr/bin/belvane
 trap 'status=$?; remove_package; (exit $status); cleanup_started' EXIT
 
 for file in /usr/bin/belvane /usr/share/applications/belvane.desktop /usr/share/belvane/alarm.wav \
+    /usr/share/man/man1/belvane.1.gz /usr/share/doc/belvane/copyright /usr/share/doc/belvane/changelog.Debian.gz \
+    /usr/share/metainfo/org.belvane.Belvane.metainfo.xml \
     /usr/share/icons/hicolor/scalable/apps/belvane.svg /usr/share/icons/hicolor/48x48/apps/belvane.png; do
     [ -s "$file" ] || fail "the package did not install $file"
 done
-if command -v desktop-file-validate >/dev/null; then
-    desktop-file-validate /usr/share/applications/belvane.desktop || fail "the desktop entry is not valid"
-fi
+desktop-file-validate /usr/share/applications/belvane.desktop || fail "the installed desktop entry is not valid"
+man -l --warnings /usr/share/man/man1/belvane.1.gz 2>&1 >/dev/null | grep . && fail "man reports problems in belvane.1"
 missing=$(ldd /usr/bin/belvane | awk '/not found/ { print $1 }')
 [ -z "$missing" ] || fail "libraries not found for /usr/bin/belvane: $missing"
 

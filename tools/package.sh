@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Debian package belvane_<version>_amd64.deb with CPack and prints its path (the only
+# Builds the Debian package belvane_<version>-<revision>_amd64.deb with CPack and prints its path (the only
 # output on stdout; the build's goes to stderr).
 #   bash tools/package.sh [OUTPUT_FOLDER]     (default: out/)
-# Install it with: sudo apt-get install ./out/belvane_<version>_amd64.deb
+# Install it with: sudo apt-get install ./out/belvane_<version>-<revision>_amd64.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -14,7 +14,7 @@ bash tools/deps.sh >&2
 # in this source tree, whose path the packaged binary must not carry.
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
     -DBELVANE_TESTS=OFF -DBELVANE_BENCH=OFF -DBELVANE_SANITIZE=OFF -DBELVANE_DEV_RESOURCES=OFF >/dev/null
-cmake --build "$build" --target belvane belvane_icons >&2
+cmake --build "$build" --target belvane belvane_icons belvane_docs >&2
 
 staging=$root/$build/cpack
 rm -rf "$staging"

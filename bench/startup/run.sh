@@ -83,9 +83,9 @@ awk -v runs="$runs" -v fm="$floor_ms" -v bm="$belvane_ms" -v fk="$floor_kib" -v 
     -v fs="$floor_spread" -v bs="$belvane_spread" -v busy=$((busy_after - busy_before)) \
     -v idle=$((idle_after - idle_before)) 'BEGIN {
     printf "start-up, median of %d runs (process start to window mapped):\n", runs
-    printf "  floor %.1f ms, belvane %.1f ms, ratio %.2f (target under 1.30)\n", fm, bm, bm / fm
+    printf "  floor %.1f ms, belvane %.1f ms, ratio %.2f (goal: at most 1.15)\n", fm, bm, bm / fm
     printf "  middle half of the runs: floor %s ms, belvane %s ms\n", fs, bs
     printf "resident memory 1.5 s after the window mapped, median:\n"
-    printf "  floor %.1f MiB, belvane %.1f MiB, ratio %.2f\n", fk / 1024, bk / 1024, bk / fk
+    printf "  floor %.1f MiB, belvane %.1f MiB, ratio %.2f (goal: at most 1.2)\n", fk / 1024, bk / 1024, bk / fk
     printf "all cores were %.0f%% busy during the runs, these programs included\n", 100 * busy / (busy + idle)
 }'

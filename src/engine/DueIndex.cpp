@@ -23,6 +23,9 @@ std::vector<DueAlarm> DueIndex::FindDue(const AlarmEventArray& events, const std
 
 void DueIndex::Rebuild(const AlarmEventArray& events)
 {
+    // A list that shrank (New, Clear, Open of a shorter file) gives back the larger one's storage.
+    if (byTime.capacity() > 2 * static_cast<std::size_t>(events.Count()))
+        decltype(byTime)().swap(byTime);
     byTime.clear();
     byTime.reserve(static_cast<std::size_t>(events.Count()));
     for (std::int32_t i = 0; i < events.Count(); ++i)

@@ -1,8 +1,50 @@
 #include "model/AlarmEventArray.h"
 
+#include <QCoreApplication>
+#include <QTimer>
 #include <algorithm>
 #include <atomic>
 #include <unordered_set>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+// Bounds the shared texts of a list whose alarms have texts of their own.
+constexpr qsizetype kMaxSharedTexts = 4096;
+// Past this many alarms, freeing a list leaves enough small holes in the heap to hand back.
+constexpr std::size_t kTrimAfterAlarms = 10000;
+
+// A block of the array's own, in the order the alarms are stored: the texts a reader allocated
+// between its own temporaries can then be given back whole once the reader is done.
+QByteArray OwnCopy(const QByteArray& text)
+{
+    return text.isEmpty() ? text : QByteArray(text.constData(), text.size());
+}
+
+void GiveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    // Freed small blocks of a large list: glibc keeps their pages unless asked.
+    malloc_trim(0);
+#endif
+}
+}
+
+void AlarmEventArray::Reserve(std::int32_t count)
+{
+    items.reserve(static_cast<std::size_t>(count));
+    // A large list is being built from another (a file's alarms): once the caller is done and has
+    // dropped that one, its memory goes back.
+    static bool trimPosted = false;
+    if (static_cast<std::size_t>(count) >= kTrimAfterAlarms && !trimPosted && QCoreApplication::instance()) {
+        trimPosted = true;
+        QTimer::singleShot(0, QCoreApplication::instance(), [] {
+            trimPosted = false;
+            GiveBackFreedMemory();
+        });
+    }
+}
 
 void AlarmEventArray::Changed()
 {
@@ -11,16 +53,36 @@ void AlarmEventArray::Changed()
     revision = ++lastRevision;
 }
 
+void AlarmEventArray::ShareTexts(AlarmEvent& event)
+{
+    for (QByteArray* text : { &event.soundFile, &event.dateText, &event.timeText }) {
+        if (text->isEmpty())
+            continue;
+        if (const auto it = sharedTexts.constFind(*text); it != sharedTexts.constEnd()) {
+            *text = *it;
+            continue;
+        }
+        *text = OwnCopy(*text);
+        if (sharedTexts.size() < kMaxSharedTexts)
+            sharedTexts.insert(*text);
+    }
+    event.message = OwnCopy(event.message);
+}
+
 std::int32_t AlarmEventArray::Append(const AlarmEvent& event)
 {
-    items.push_back({ event, nextId++ });
+    Slot slot { event, nextId++ };
+    ShareTexts(slot.event);
+    items.push_back(std::move(slot));
     Changed();
     return Count() - 1;
 }
 
 void AlarmEventArray::SetAt(std::int32_t index, const AlarmEvent& event)
 {
-    items.at(static_cast<std::size_t>(index)).event = event;
+    AlarmEvent& stored = items.at(static_cast<std::size_t>(index)).event;
+    stored = event;
+    ShareTexts(stored);
     Changed();
 }
 
@@ -43,8 +105,12 @@ void AlarmEventArray::RemoveIds(const std::vector<Id>& ids)
 
 void AlarmEventArray::RemoveAll()
 {
-    items.clear();
+    const bool large = items.capacity() >= kTrimAfterAlarms;
+    std::vector<Slot>().swap(items);
+    sharedTexts = QSet<QByteArray>();
     Changed();
+    if (large)
+        GiveBackFreedMemory();
 }
 
 std::int32_t AlarmEventArray::FirstIndexAfterId(Id id) const

@@ -2,6 +2,7 @@
 
 #include "model/AlarmEvent.h"
 
+#include <QSet>
 #include <cstdint>
 #include <vector>
 
@@ -21,11 +22,12 @@ public:
     void RemoveAt(std::int32_t index);
     // Removes every alarm with one of these identities in one pass, keeping the order of the rest.
     void RemoveIds(const std::vector<Id>& ids);
+    // Gives the storage back to the system, not only the alarms.
     void RemoveAll();
 
     // Read-only view for the list model and the due check, which must not copy every alarm per tick.
     const AlarmEvent& Ref(std::int32_t index) const { return items[static_cast<std::size_t>(index)].event; }
-    void Reserve(std::int32_t count) { items.reserve(static_cast<std::size_t>(count)); }
+    void Reserve(std::int32_t count);
 
     // Changes with every Append, SetAt, RemoveAt and RemoveAll, and is never the same for two different
     // contents (copies share it): what lets the due check keep an index of the alarms between ticks.
@@ -45,8 +47,11 @@ private:
         Id id;
     };
     void Changed();
+    void ShareTexts(AlarmEvent& event);
 
     std::vector<Slot> items;
+    // One copy of each sound file, date and time text, which the alarms of a list mostly share.
+    QSet<QByteArray> sharedTexts;
     Id nextId = 1;
     Revision revision = 0;
 };

@@ -24,8 +24,9 @@ QAction* QtModalRunner::RunPopupMenu(QMenu& menu, const QPoint& screenPos)
 
 std::optional<QString> QtFileDialogs::Run(const FileDialogRequest& request)
 {
+    // The desktop's own dialog where its platform theme or portal offers one, Qt's otherwise; exec()
+    // runs an event loop either way, so the clock goes on ticking under it.
     QFileDialog dialog;
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(

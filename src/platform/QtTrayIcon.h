@@ -4,9 +4,11 @@
 
 #include <memory>
 
+class QMenu;
+class QSystemTrayIcon;
 class QTimer;
 
-// The notification-area icon on Qt.
+// The notification-area icon on Qt: an XEmbed tray on X11 or a StatusNotifier host on the session bus.
 class QtTrayIcon final : public ITrayIcon {
 public:
     QtTrayIcon();
@@ -16,15 +18,27 @@ public:
     void Delete() override;
     void SetNotifyHandler(std::function<void(QSystemTrayIcon::ActivationReason reason)> handler) override;
     void SetAvailabilityHandler(std::function<void(bool available)> handler) override;
+    bool StaysShown() const override;
+    void SetMenuHandlers(std::function<void(QMenu& menu)> fill, std::function<void(int command)> run) override;
+
+    // Which tray Qt draws its icons in. Qt settles this at its first tray icon and keeps it for the
+    // process, so until then the program looks for either itself.
+    enum class Kind { Undecided, XEmbed, StatusNotifier };
 
 private:
     void OnActivated(QSystemTrayIcon::ActivationReason reason);
     void CheckAvailability();
+    void DropIcon();
 
+    Kind kind = Kind::Undecided;
     std::unique_ptr<QSystemTrayIcon> icon;
+    // StatusNotifier hosts show the icon's menu themselves, from this copy of the tray menu.
+    std::unique_ptr<QMenu> hostMenu;
     // Qt reports no change of the tray's presence, so it is looked at while the icon is shown.
     std::unique_ptr<QTimer> availabilityPoll;
     bool lastAvailable = false;
     std::function<void(QSystemTrayIcon::ActivationReason)> notify;
     std::function<void(bool)> availabilityChanged;
+    std::function<void(QMenu&)> fillMenu;
+    std::function<void(int)> runCommand;
 };

@@ -5,6 +5,8 @@
 #include <QSystemTrayIcon>
 #include <functional>
 
+class QMenu;
+
 // The notification-area icon.
 class ITrayIcon {
 public:
@@ -17,4 +19,14 @@ public:
     virtual void SetNotifyHandler(std::function<void(QSystemTrayIcon::ActivationReason reason)> handler) = 0;
     // Called when the system tray comes or goes while the icon is shown.
     virtual void SetAvailabilityHandler(std::function<void(bool available)> handler) = 0;
+    // Whether the icon stays for the whole run: where the desktop never tells a window that it was
+    // minimised (a Wayland session), the icon is the one sure way back to the window.
+    virtual bool StaysShown() const { return false; }
+    // For trays that show the icon's menu themselves (StatusNotifier hosts): fill makes the tray menu
+    // (items carry their command in QAction::data), run carries out the command chosen from it.
+    virtual void SetMenuHandlers(std::function<void(QMenu& menu)> fill, std::function<void(int command)> run)
+    {
+        (void)fill;
+        (void)run;
+    }
 };

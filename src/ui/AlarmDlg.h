@@ -172,6 +172,7 @@ private:
     void OnTrayNotify(QSystemTrayIcon::ActivationReason reason);
     void OnRestore();
     void OnTrayAvailabilityChanged(bool available);
+    void AddTrayIcon();
 
     // ui/AlarmDlg.cpp: building the window from its templates.
     void CreateControls();

@@ -44,6 +44,12 @@ void FillTrayMenu(QMenu& menu)
 void CAlarmDlg::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
+    // Where minimising is never reported, the icon is there from the start (and once a tray appears).
+    if (event->type() == QEvent::ActivationChange && platform.tray.StaysShown() && !trayIconData.shown
+        && platform.tray.IsAvailable()) {
+        AddTrayIcon();
+        return;
+    }
     if (event->type() != QEvent::WindowStateChange)
         return;
     // The desktop has minimised the window; the program's own minimise follows. A late report
@@ -51,6 +57,28 @@ void CAlarmDlg::changeEvent(QEvent* event)
     const auto* change = static_cast<const QWindowStateChangeEvent*>(event);
     if (isVisible() && isMinimized() && !(change->oldState() & Qt::WindowMinimized))
         OnSysCommand(SC_MINIMIZE);
+}
+
+void CAlarmDlg::AddTrayIcon()
+{
+    platform.tray.SetAvailabilityHandler([window = QPointer<CAlarmDlg>(this)](bool available) {
+        if (window)
+            window->OnTrayAvailabilityChanged(available);
+    });
+    // StatusNotifier hosts show the tray menu themselves.
+    platform.tray.SetMenuHandlers(
+        [window = QPointer<CAlarmDlg>(this)](QMenu& menu) {
+            menu.setObjectName(QStringLiteral("IDR_TRAYMENU"));
+            FillTrayMenu(menu);
+            if (window)
+                window->OnInitMenuPopup(&menu);
+        },
+        [window = QPointer<CAlarmDlg>(this)](int command) {
+            if (window && command != 0)
+                window->OnCommand(command, CommandSource::Menu);
+        });
+    platform.tray.Add(trayIconData.icon, trayIconData.tip);
+    trayIconData.shown = true;
 }
 
 void CAlarmDlg::OnSysCommand(int nID)
@@ -62,12 +90,7 @@ void CAlarmDlg::OnSysCommand(int nID)
                 showMinimized();
             return;
         }
-        platform.tray.SetAvailabilityHandler([window = QPointer<CAlarmDlg>(this)](bool available) {
-            if (window)
-                window->OnTrayAvailabilityChanged(available);
-        });
-        platform.tray.Add(trayIconData.icon, trayIconData.tip);
-        trayIconData.shown = true;
+        AddTrayIcon();
         hide();
         return;
     }
@@ -119,7 +142,8 @@ void CAlarmDlg::OnRestore()
     raise();
     activateWindow();
     platform.tray.Delete();
-    trayIconData.shown = false;
+    // Where the icon stays for the whole run, Delete leaves it.
+    trayIconData.shown = platform.tray.StaysShown();
     // A prompt open over the window is what the user came back for: it goes in front of it.
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this && modal->isVisible()) {
         modal->raise();

@@ -195,6 +195,12 @@ public:
     {
         availabilityChanged = std::move(handler);
     }
+    bool StaysShown() const override { return staysShown; }
+    void SetMenuHandlers(std::function<void(QMenu& menu)> fill, std::function<void(int command)> run) override
+    {
+        fillMenu = std::move(fill);
+        runCommand = std::move(run);
+    }
 
     // Reports an activation of the icon as Qt does.
     void Click(QSystemTrayIcon::ActivationReason reason);
@@ -207,6 +213,11 @@ public:
     QIcon icon;
     int adds = 0;
     int deletes = 0;
+    // A Wayland session: the window is never told that it was minimised.
+    bool staysShown = false;
+    // What a StatusNotifier host is handed to show as the icon's menu, and to run its choice.
+    std::function<void(QMenu&)> fillMenu;
+    std::function<void(int)> runCommand;
 
 private:
     std::function<void(QSystemTrayIcon::ActivationReason)> notify;

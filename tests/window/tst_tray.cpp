@@ -59,6 +59,8 @@ private slots:
     void systemMenuAboutItem_data();
     void systemMenuAboutItem();
     void otherSystemCommandsLeaveWindow();
+    void hostMenuIsTheTrayMenu();
+    void iconStaysWhereMinimiseIsNotReported();
 };
 
 void TstTray::cleanup()
@@ -396,6 +398,48 @@ void TstTray::otherSystemCommandsLeaveWindow()
     QVERIFY(w.dlg.isVisible());
     QCOMPARE(w.fake.tray.adds, 0);
     QVERIFY(w.fake.modal.dialogTitles.isEmpty());
+}
+
+void TstTray::hostMenuIsTheTrayMenu()
+{
+    ShownWindow w;
+    w.Minimise();
+    QVERIFY(w.fake.tray.fillMenu && w.fake.tray.runCommand);
+    QMenu menu;
+    w.fake.tray.fillMenu(menu);
+    QStringList texts;
+    for (const QAction* action : menu.actions())
+        texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    QCOMPARE(texts, (QStringList { "&Restore", "-", "&View Logs", "-", "A&bout", "-", "&Exit" }));
+    QCOMPARE(menu.defaultAction(), menu.actions().front());
+
+    // The host's choice runs as a command of the tray menu.
+    w.fake.tray.runCommand(ActionWithText(menu, QStringLiteral("&Restore"))->data().toInt());
+    QVERIFY(w.dlg.isVisible());
+    QVERIFY(!w.fake.tray.shown);
+}
+
+void TstTray::iconStaysWhereMinimiseIsNotReported()
+{
+    ShownWindow w;
+    w.fake.tray.staysShown = true;
+    w.fake.tray.available = false;
+    const auto activationChanges = [&] {
+        QEvent change(QEvent::ActivationChange);
+        QCoreApplication::sendEvent(&w.dlg, &change);
+    };
+
+    activationChanges();
+    QCOMPARE(w.fake.tray.adds, 0);
+
+    // A tray that comes up later gets the icon at the next change of focus, once.
+    w.fake.tray.available = true;
+    activationChanges();
+    activationChanges();
+    QCOMPARE(w.fake.tray.adds, 1);
+    QVERIFY(w.fake.tray.shown);
+    QVERIFY(w.dlg.isVisible());
+    QVERIFY(w.fake.tray.fillMenu);
 }
 
 QTEST_MAIN(TstTray)

@@ -1,0 +1,128 @@
+// The memory a large alarm list takes while loaded, and how much of it New and Clear give back: the
+// window (offscreen, on the tests' fake platform) opens a file of 100,000 alarms, then runs New,
+// opens it again and presses Clear. Resident set sizes from /proc/self/statm. Exits 1 when a figure
+// misses its limit.
+//
+//   bench_memory [alarms]      (default 100000)
+#include "model/AlarmTables.h"
+#include "storage/AlarmFile.h"
+#include "support/FakePlatform.h"
+#include "ui/AlarmDlg.h"
+#include "ui/ResourceIds.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+#include <unistd.h>
+
+namespace {
+constexpr double kLimitBytesPerAlarm = 250.0;
+constexpr double kLimitAfterRatio = 1.10;
+
+// Alarms as a user's long list holds them: a message of their own, a few sounds, every kind of date.
+QByteArray ManyAlarmsFile(int count)
+{
+    AlarmEventArray events;
+    for (int i = 0; i < count; ++i) {
+        AlarmEvent event;
+        const int repeat = i % 11 - 2;
+        event.dateText = repeat == kRepeatDaily ? QByteArray("Daily")
+            : repeat == kRepeatOnce             ? QByteArray("12/24/2030")
+                                                : QByteArray(kWeeklyChoices[static_cast<std::size_t>(repeat)].text);
+        char time[16];
+        std::snprintf(time, sizeof time, "%02d:%02d:%02d %s", i % 12 + 1, i / 12 % 60, i % 60, i % 2 ? "PM" : "AM");
+        event.timeText = time;
+        event.message = "Reminder number " + QByteArray::number(i) + ": take the medicine with water";
+        event.soundFile = "/home/user/Music/Alarms/alarm-" + QByteArray::number(i % 7) + ".wav";
+        event.repeatCode = repeat;
+        event.autoAlert = i % 2;
+        event.autoKill = i % 3 == 0;
+        event.killMinutes = 5;
+        events.Append(event);
+    }
+    return WriteAlarmFile(events);
+}
+
+long long ResidentBytes()
+{
+    long long pages = 0;
+    long long resident = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%lld %lld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(statm);
+    }
+    return resident * sysconf(_SC_PAGESIZE);
+}
+
+double MiB(long long bytes)
+{
+    return static_cast<double>(bytes) / (1024.0 * 1024.0);
+}
+
+bool Report(const char* what, double value, double limit, const char* unit)
+{
+    const bool ok = value <= limit;
+    std::printf("%-40s %8.2f %s  (limit %.2f)%s\n", what, value, unit, limit, ok ? "" : "  OVER THE LIMIT");
+    return ok;
+}
+}
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Config.txt"));
+    {
+        QFile file(path);
+        const QByteArray bytes = ManyAlarmsFile(count);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return 2;
+    }
+
+    FakePlatform fake;
+    CAlarmDlg dlg(fake.Get());
+    dlg.show();
+    const auto open = [&] {
+        fake.fileDialogs.Queue(path);
+        dlg.OnCommand(ID_FILE_OPEN, CommandSource::Menu);
+        QApplication::processEvents();
+        if (dlg.Events().Count() != count || !fake.messages.errors.isEmpty()) {
+            std::printf("the window did not load the file\n");
+            std::exit(2);
+        }
+    };
+    QApplication::processEvents();
+    // The file's making is no part of the program: its memory goes back before the first figure.
+    malloc_trim(0);
+    const long long before = ResidentBytes();
+
+    open();
+    const long long loaded = ResidentBytes();
+    dlg.OnCommand(ID_FILE_NEW, CommandSource::Menu);
+    QApplication::processEvents();
+    const long long afterNew = ResidentBytes();
+
+    open();
+    qobject_cast<QPushButton*>(dlg.Control(IDC_CLEAR))->click();
+    QApplication::processEvents();
+    const long long afterClear = ResidentBytes();
+
+    std::printf("%d alarms; resident before the load %.1f MiB, loaded %.1f MiB, after New %.1f MiB, after Clear "
+                "%.1f MiB\n",
+        count, MiB(before), MiB(loaded), MiB(afterNew), MiB(afterClear));
+    bool ok = true;
+    const double perAlarm = static_cast<double>(loaded - before) / count;
+    ok &= Report("resident memory per loaded alarm", perAlarm, kLimitBytesPerAlarm, "bytes");
+    ok &= Report("resident after New / before the load", static_cast<double>(afterNew) / static_cast<double>(before),
+        kLimitAfterRatio, "x");
+    ok &= Report("resident after Clear / before the load",
+        static_cast<double>(afterClear) / static_cast<double>(before), kLimitAfterRatio, "x");
+    return ok ? 0 : 1;
+}
