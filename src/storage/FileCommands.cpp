@@ -141,7 +141,9 @@ bool CAlarmDlg::OpenAlarmFile(const QString& path)
         return false;
     }
     alarmFilePath = path;
+    // Emptying the array gives its storage back; the room was proven above and is taken again.
     events.RemoveAll();
+    events.Reserve(static_cast<std::int32_t>(read.size()));
     for (const AlarmEvent& event : read)
         events.Append(event);
     MarkAlarmsSaved(events.CurrentRevision(), events.Count() == 0);
