@@ -1,14 +1,14 @@
 #include "ui/AlarmDlg.h"
 
-#include "editing/FitWidthValidator.h"
-#include "editing/ListRowDelegate.h"
 #include "model/AlarmTables.h"
 #include "ui/AboutDlg.h"
 #include "ui/AlarmListModel.h"
 #include "ui/AppIcon.h"
 #include "ui/ButtonAccessibility.h"
 #include "ui/DialogTemplate.h"
+#include "ui/FitWidthValidator.h"
 #include "ui/GroupBoxStyle.h"
+#include "ui/ListRowDelegate.h"
 #include "ui/MenuAccessibility.h"
 #include "ui/ResourceIds.h"
 
@@ -441,7 +441,7 @@ bool CAlarmDlg::OnInitDialog()
     alarmList->horizontalHeader()->resizeSection(1, columnUnits.ReferencePixels(75));
     alarmList->horizontalHeader()->resizeSection(2, listWidth - columnUnits.ReferencePixels(155));
     // 13. Grid lines, full-row selection and hover tracking are set up with the list in
-    // CreateControls; single-click activation is the list's handlers' (editing/ListView.cpp).
+    // CreateControls; single-click activation is the list's handlers' (editing/AlarmDlgList.cpp).
     // 14. The one reset of the whole program.
     OnFileNew();
     setFixedSize(sizeHint());

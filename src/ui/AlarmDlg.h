@@ -91,20 +91,20 @@ private:
     void OnClose();
     void OnExit();
     void OnAbout();
-    // ui/Commands.cpp
+    // ui/AlarmDlgCommands.cpp
     bool PreTranslateMessage(QObject* target, QKeyEvent* event);
     void OnInitMenuPopup(QMenu* popup);
     bool UpdateCommandState(int id, CommandState& state);
     void OnUpdateSaveLogs(CommandState& state);
 
-    // editing/FormState.cpp
+    // editing/AlarmDlgForm.cpp
     FormContents ReadFormContents() const;
     bool ValidateForm() const;
     void UpdateFormState();
     void OnOnce();
     void OnDaily();
     void OnFormChanged();
-    // editing/EditingCommands.cpp
+    // editing/AlarmDlgEditing.cpp
     AlarmEvent ReadEventFromForm() const;
     void OnAdd();
     void OnUpdate();
@@ -112,7 +112,7 @@ private:
     void OnClear();
     void OnRemoveEvent();
     void OnClearAllEvents();
-    // editing/ListView.cpp
+    // editing/AlarmDlgList.cpp
     void ConnectListView();
     void RefreshList();
     void LoadEventIntoForm(bool setKillTime);
@@ -122,7 +122,7 @@ private:
     void OnListItemActivate();
     void OnListRClick(int row);
 
-    // engine/Tick.cpp
+    // engine/AlarmDlgTick.cpp
     void OnTimer(int id);
     void UpdateClock();
     void CheckDueEvents();
@@ -130,14 +130,14 @@ private:
     // The one place where rung one-time alarms leave the list: all of them at once, the user's
     // selection kept on the alarm it was on (or none when that one left).
     void RemoveRungAlarms();
-    // engine/Ringing.cpp
+    // engine/AlarmDlgRinging.cpp
     void StopRinging();
     void Snooze();
     void StopAlarm();
     void OnStopAlarm();
     void OnSnoozeEnd();
     void RunAutoAlertPrompt();
-    // engine/SoundPlayers.cpp
+    // engine/AlarmDlgSound.cpp
     IMediaPlayer& AlarmPlayer();
     IMediaPlayer& PreviewPlayer();
     void ReplayIfAtEnd(IMediaPlayer& player);
@@ -149,7 +149,7 @@ private:
     void OnPreviewPause();
     void OnPreviewStop();
 
-    // storage/FileCommands.cpp
+    // storage/AlarmDlgFiles.cpp
     void OnFileNew();
     void OnFileOpen();
     void OnFileSave();
@@ -161,13 +161,13 @@ private:
     bool SaveAlarms();
     bool SaveAlarmsAs();
     void MarkAlarmsSaved(AlarmEventArray::Revision revision, bool empty);
-    // storage/LogCommands.cpp
+    // storage/AlarmDlgLogs.cpp
     void AppendLog();
     void OnViewLogs();
     void OnSaveLogs();
     void OnSaveLogsAs();
 
-    // ui/Tray.cpp
+    // ui/AlarmDlgTray.cpp
     void OnSysCommand(int nID);
     void OnTrayNotify(QSystemTrayIcon::ActivationReason reason);
     void OnRestore();
@@ -182,7 +182,7 @@ private:
     QWidget* FocusAfterLosing(const QWidget* control) const;
     QWidget* FirstFormField() const;
     void FocusIfInWindow(QWidget* target);
-    // ui/Commands.cpp
+    // ui/AlarmDlgCommands.cpp
     void CreateMenuBar();
 
     // Members, in the order the window declares them.
@@ -243,13 +243,13 @@ private:
     std::map<int, QAction*> menuCommands;
     // The form's field the user changed last, where the focus returns after a command.
     QPointer<QWidget> lastEditedField;
-    // engine/Tick.cpp: which moments the due check has examined, the alarms by time, what each
+    // engine/AlarmDlgTick.cpp: which moments the due check has examined, the alarms by time, what each
     // alarm has rung for, and the rung one-time alarms still to leave the list.
     SecondsToExamine examinedSeconds;
     DueIndex dueIndex;
     RungMoments rungMoments;
     std::vector<AlarmEventArray::Id> rungToRemove;
-    // storage/FileCommands.cpp: the list as last opened or saved (its revision), and the question's guard.
+    // storage/AlarmDlgFiles.cpp: the list as last opened or saved (its revision), and the question's guard.
     AlarmEventArray::Revision savedRevision = 0;
     bool savedEmpty = true;
     bool askingToSave = false;

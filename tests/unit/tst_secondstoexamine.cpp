@@ -1,8 +1,8 @@
 #include "engine/DueRule.h"
 #include "engine/RungMoments.h"
 #include "engine/SecondsToExamine.h"
-#include <ctime>
 #include "support/Fixtures.h"
+#include <ctime>
 
 #include <QSet>
 #include <QTest>

@@ -1,4 +1,3 @@
-#include "editing/ListRowDelegate.h"
 #include "model/AlarmTables.h"
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
@@ -7,6 +6,7 @@
 #include "support/TestAccess.h"
 #include "support/WindowFixture.h"
 #include "ui/AlarmDlg.h"
+#include "ui/ListRowDelegate.h"
 #include "ui/ResourceIds.h"
 
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "editing/LineEditBytes.h"
+#include "ui/LineEditBytes.h"
 
 #include "model/ByteText.h"
 

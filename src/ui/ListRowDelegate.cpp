@@ -1,4 +1,4 @@
-#include "editing/ListRowDelegate.h"
+#include "ui/ListRowDelegate.h"
 
 #include <QAbstractItemView>
 #include <QEvent>

@@ -1,6 +1,6 @@
-#include "editing/ListInputNotifier.h"
+#include "ui/ListInputNotifier.h"
 
-#include "editing/ListSelection.h"
+#include "ui/ListSelection.h"
 
 #include <QCoreApplication>
 #include <QItemSelectionModel>

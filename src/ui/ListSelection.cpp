@@ -1,4 +1,4 @@
-#include "editing/ListSelection.h"
+#include "ui/ListSelection.h"
 
 #include <QItemSelectionModel>
 #include <QScrollBar>

@@ -1,9 +1,9 @@
 #include "ui/AlarmDlg.h"
 
 #include "editing/FormValidation.h"
-#include "editing/ListSelection.h"
 #include "model/ByteText.h"
 #include "ui/AlarmListModel.h"
+#include "ui/ListSelection.h"
 
 #include <QLineEdit>
 #include <QTableView>

@@ -1,11 +1,11 @@
 #include "ui/AlarmDlg.h"
 
 #include "editing/FormValidation.h"
-#include "editing/LineEditBytes.h"
-#include "editing/ListInputNotifier.h"
 #include "model/AlarmTables.h"
 #include "model/ByteText.h"
 #include "ui/AlarmListModel.h"
+#include "ui/LineEditBytes.h"
+#include "ui/ListInputNotifier.h"
 #include "ui/ResourceIds.h"
 
 #include <QAction>

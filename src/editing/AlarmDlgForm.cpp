@@ -1,10 +1,10 @@
 #include "ui/AlarmDlg.h"
 
 #include "editing/FormValidation.h"
-#include "editing/LineEditBytes.h"
-#include "editing/ListSelection.h"
 #include "model/ByteText.h"
 #include "ui/AlarmListModel.h"
+#include "ui/LineEditBytes.h"
+#include "ui/ListSelection.h"
 
 #include <QCheckBox>
 #include <QComboBox>

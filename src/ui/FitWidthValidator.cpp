@@ -1,4 +1,4 @@
-#include "editing/FitWidthValidator.h"
+#include "ui/FitWidthValidator.h"
 
 #include <QFontMetrics>
 #include <QLineEdit>
