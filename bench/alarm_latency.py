@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Listens to a PulseAudio monitor source in real time and times sound onsets against wall-clock
 seconds: for each alarm second, the lateness of the first onset in the second that follows it.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Alarm lateness: the time from the wall-clock second of an alarm to its first sound at a PulseAudio
 # null sink, median and worst over 20 alarms, with the real program on a private desktop. The alarms
 # are one-time alarms two seconds apart, opened from an alarm file through File > Open; each plays a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Open and Save of a large alarm file: the reader and writer alone, then the window's commands
 // (dialog answered by the fake, real file access with fsync, list rebuilt), and the memory the
 // loaded list takes against the size of the file. Exits 1 when a figure misses its limit.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How long after Play() a sound is heard: plays each file repeatedly through the real player while
 // parec records the sink's monitor, and times the first loud sample of each play against the call.
 // The recorder's own latency is included, so the figures are upper bounds. Run it through

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start latency of the real sound player: a private PulseAudio server with a null sink, then the
 # benchmark program plays Belvane's tone and the test beeps through it and times each onset.
 #   bash bench/bench_audio_latency.sh [build/bench/bench_audio_latency] [extra options]

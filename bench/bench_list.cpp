@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What Add, Remove and a full rebuild of the alarm list cost with many alarms: the window's own
 // commands on the tests' fake platform, timed on the real clock, each once for the handler alone and
 // once with the repaint that follows it. Exits 1 when a median misses the budget.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Open of an alarm file whose one alarm has a 5 MB message, a repaint of the window showing it and a
 // click that loads it into the form,
 // against the same file with a short message in the same run: the shown window on the tests' fake

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What one clock tick costs with many alarms: the window's own tick (clock texts, due check, players)
 // on virtual time, timed on the real clock.
 //

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Idle cost: CPU time and wake-ups of an idle Belvane, first with its window open, then hidden in the
 # tray, on a private desktop (Xvfb, openbox, trayer, a PulseAudio null sink), beside the bare Qt dialog
 # of the start-up benchmark (bench/startup/floor) with a clock label refreshed once a second, the least

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # `format` rewrites every C++ source in the house style (.clang-format); `format-check` fails on any
 # that is not, without touching it.
 find_program(CLANG_FORMAT clang-format)

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Fails when the pure rules (belvane_logic) or the unit tests that link them alone reach a Qt GUI,
 # widget or multimedia library: by what CMake links, by the symbols the library leaves undefined,
 # and by the libraries the test binaries need. Usage: tools/check_layers.sh [build dir]

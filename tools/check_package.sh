@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs a built package with apt-get, checks its files, starts the installed belvane under a
 # private X server until its window maps, and removes the package again.
 #   bash tools/check_package.sh out/belvane_<version>-<revision>_amd64.deb [--keep] [--screenshot FILE]

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Runs clang-tidy (.clang-tidy) on the C++ sources that changed since a commit (default: the one
 # before HEAD); a changed header is checked through the source file of the same name. Fails on any
 # finding. Usage: tools/check_tidy.sh [build dir] [base commit]

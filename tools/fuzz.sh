@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the alarm-file reader's libFuzzer target with clang and runs it for the given number of
 # seconds (default 60) with bounded memory. Fails on a crash, a sanitizer report or a leak.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build step: renders the program's SVG icon at the given sizes exactly as QIcon's SVG engine renders
 // it (premultiplied ARGB on a transparent background), into a C++ include of pixel arrays, so that
 // the program can show its window icon without loading the SVG engine (ui/AppIcon.cpp).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package belvane_<version>-<revision>_amd64.deb with CPack and prints its path (the only
 # output on stdout; the build's goes to stderr).
 #   bash tools/package.sh [OUTPUT_FOLDER]     (default: out/)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Build step: renders the program's SVG icon into the PNG sizes of the hicolor icon theme.
 //   belvane_render_icon ICON.svg OUTPUT.png SIZE
 #include <QImage>

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Screenshots of Belvane under a private X server with a window manager, as a user sees it:
 #   bash tools/screenshot.sh [FOLDER]      # writes FOLDER/belvane.png and FOLDER/about.png (default: .)
 set -euo pipefail

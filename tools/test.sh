@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Belvane and runs every test: unit, window and system tests.
 # BELVANE_SANITIZE=1 builds and tests with AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """One start-up of a program on the current X display: the time from the start of the process to
 the mapping of its first top-level window, and its resident memory once it has settled.
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up benchmark: time from the start of the process to its window being mapped, and resident
 # memory once it has settled, for Belvane and for a minimal Qt Widgets dialog built here (the floor),
 # each the median of several runs, alternating the two, under a private X server and PulseAudio.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/SecondsToExamine.h"
 
 std::int64_t WallSecondsOf(std::time_t second)

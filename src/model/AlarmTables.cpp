@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/AlarmTables.h"
 
 std::int32_t WeekdayCodeFor(std::int32_t repeatCode)

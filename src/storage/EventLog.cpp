@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "storage/EventLog.h"
 
 void AppendLogEntry(QByteArray& log, const QByteArray& dateText, const QByteArray& timeText, const QByteArray& message)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // Puts the program's open popup menus that belong to no menu bar (the tray menu, the list's menu)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Harness for the system tests: the real binary under a private X server, with a private runtime
 # folder and home, and on demand a window manager, a notification-area tray and a PulseAudio server
 # with a null sink.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What a StatusNotifier host sees of the items on the session bus, and what it can do with them.
 
   sni.py host-ready                 exit 0 when a watcher with a host is on the bus

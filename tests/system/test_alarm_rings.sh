@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # An alarm typed into the real program a few seconds ahead falls due at its second: its prompt
 # "Auto Alert Message" appears, its sound reaches the PulseAudio null sink while the prompt is open,
 # and End Reminder (Esc) silences it.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A minimise that comes while the program cannot answer (stopped for 1.5 s, as a long command would
 # hold it) still hides the window behind one tray icon once it runs again.
 source "$(dirname "$0")/lib.sh" "${1:-}"

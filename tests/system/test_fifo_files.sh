@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Named pipes that nobody writes, where a user may point the program: File > Open of a pipe shows
 # its error box at once, and an alarm whose sound file is a pipe reports it and rings Belvane's own
 # tone instead. Throughout, the window's clock goes on changing every second, and both pipes are

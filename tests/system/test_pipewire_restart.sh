@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Under a real PipeWire (with its PulseAudio service and WirePlumber, a null sink "test"): an alarm
 # rings and is heard, the whole sound server is stopped for 6 s and started again, and the next
 # alarm that falls due is heard too.

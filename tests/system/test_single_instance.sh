@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # One copy at a time: a second copy ends at once, silently and without a window, and the first is
 # untouched; of ten copies started together exactly one runs; after the running copy is killed
 # (SIGKILL) or exits, a new copy starts normally; a copy without XDG_RUNTIME_DIR and one with it

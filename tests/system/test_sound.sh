@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real sound player into a PulseAudio null sink: a wave and an MP3 are heard and loop, the
 # default name alarm.wav finds Belvane's own tone beside a relocated install, and without a sound
 # server the player reports that once and goes on silently.

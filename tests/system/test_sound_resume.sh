@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The preview's pause then play through the real player into a PulseAudio null sink: the sound
 # stops at the pause, and play goes on from where it paused (not from the start, not in silence).
 source "$(dirname "$0")/lib.sh" "${1:-}"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The sound server stops answering (SIGSTOP) before an alarm falls due: the window's clock goes on
 # changing every second, the reminder becomes current at its second (its prompt opens), and once the
 # server runs again (SIGCONT) the alarm's sound reaches the null sink.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start-up and the ways out: the window maps titled "Belvane", with a fixed size, a minimise box and
 # no maximise box; Esc and Enter leave it open; the close box, Ctrl+X and File > Exit each end the
 # program with exit status 0, at once when nothing is unsaved.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tray of current panels, a StatusNotifier host on the session bus (status-notifier-watcher and
 # gtk-sni-tray-standalone under Xvfb): a host that comes up after the program started is used from the
 # next minimise; the item registers, its Activate brings the window back and removes it, and its menu

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The tray icon on a real desktop (openbox and trayer under Xvfb): minimising hides the window behind
 # one docked icon, a click on the icon brings the window back, the icon's menu opens the About box
 # over the hidden window and ends the program. With no tray, minimising minimises; a tray that goes

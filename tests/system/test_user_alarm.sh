@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A user's day with the installed program (cmake --install into a private prefix) on a desktop with a
 # window manager, a tray and a PulseAudio null sink, driven by keyboard and mouse only: read the clock,
 # type a one-time alarm a few seconds ahead with a message and Auto Alert, Add it, Save As the list,

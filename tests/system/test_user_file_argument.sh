@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A file named on the command line, a file handed to a running copy, and the end by SIGTERM:
 # `belvane list.txt` (relative to the working folder) starts with that list, as Open gives it; while
 # that copy runs, `belvane other.txt` hands the file over the session bus and ends, and the running

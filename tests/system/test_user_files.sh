@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Alarm lists through the installed program's File menu, as a user handles them with the keyboard and
 # the file dialog: Open of a list and Save As give it back byte for byte; after New, Open of that copy
 # and Save As give the same bytes again; a list with LF line ends saves as the same list; damaged

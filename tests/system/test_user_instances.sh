@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The installed program started as its menu entry starts it (the desktop entry's Exec through PATH):
 # ten starts at the same moment leave exactly one copy running with one window; a copy from the build
 # tree, started while the installed one runs, ends at once without a window (the two share the lock);

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Unsaved alarms are not thrown away by a key: with an alarm added and not saved, Ctrl+X typed in the
 # message box asks "Save changes to the alarms?" instead of ending the program, and Cancel (Esc) keeps
 # the alarm and the message box's text; once the list is saved, Ctrl+X ends the program at once.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A Wayland session (weston with XWayland, inside Xvfb for its input) where the user chose no Qt
 # platform: the program runs through XWayland, shows its window there, hides it behind one icon in
 # an XEmbed tray when the desktop minimises it, and a click on the icon brings it back. With

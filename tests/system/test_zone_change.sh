@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The system's time zone moves west by nine hours while the program runs (a laptop flown from Tokyo
 # to London): the clock shows London time from then on, and an alarm set for a few seconds ahead in
 # London rings and is heard. The zone file the program reads (/etc/localtime, TZ unset) is a file

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Small X11 requests that xdotool does not make, for the system tests (libX11 through ctypes).
 
   x11.py tray-owned        exit 0 when some client owns the system-tray selection of screen 0

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test-only: plays a sound through the real player, looping it the way the window's tick does,
 // so that system tests can hear the player without the window.
 #include "engine/SoundPath.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/DueIndex.h"
 #include "engine/DueRule.h"
 #include "model/AlarmTables.h"

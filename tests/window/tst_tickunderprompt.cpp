@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The one engine test on the real clock and the real Qt timers: Qt does not deliver a timer again
 // while its own handler runs, so this proves that the tick goes on while a prompt opened from inside
 // the tick runs its own event loop. Bounded to a few seconds of real time.

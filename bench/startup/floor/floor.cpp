@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor of the start-up benchmark: the least a Qt Widgets program does to show a dialog. With
 // --clock (the idle benchmark's peer) its label shows the time, refreshed once a second.
 #include <QApplication>

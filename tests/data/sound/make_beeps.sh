@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the short test sounds beside this script: a stereo wave and a mono MP3 (libsndfile writes
 # MP3 through LAME), each a 0.6 s beep that starts at once, so loops and onsets are easy to see.
 set -euo pipefail
