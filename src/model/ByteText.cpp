@@ -56,7 +56,7 @@ QString TextFromBytes(QByteArrayView bytes)
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     const qsizetype size = bytes.size();
     QString text(size, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    auto* out = reinterpret_cast<char16_t*>(text.data());
     char16_t* const start = out;
     for (qsizetype i = 0; i < size;) {
         const unsigned char b = data[i];

@@ -47,7 +47,7 @@ QString ClaimLeftOver()
     for (int n = 1; n < 100; ++n) {
         const QString name = n == 1 ? QStringLiteral("unsaved-alarms-%1.txt").arg(stamp)
                                     : QStringLiteral("unsaved-alarms-%1-%2.txt").arg(stamp).arg(n);
-        const QString target = Folder() + QLatin1Char('/') + name;
+        QString target = Folder() + QLatin1Char('/') + name;
         if (QFileInfo::exists(target))
             continue;
         // rename(2) within the folder: never a copy, and it keeps the bytes as they were written.

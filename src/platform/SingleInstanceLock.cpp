@@ -34,7 +34,7 @@ bool IsPrivate(const struct stat& info)
 QByteArray HomeFolder()
 {
     struct stat info { };
-    const QByteArray home = qgetenv("HOME");
+    QByteArray home = qgetenv("HOME");
     if (home.startsWith('/') && ::stat(home.constData(), &info) == 0 && IsOurs(info))
         return home;
     const struct passwd* entry = ::getpwuid(geteuid());

@@ -64,7 +64,7 @@ QStringList Rings(const char* zoneBefore, const char* zoneAfter, std::time_t sta
                 const PlacedAlarm& alarm = placed[i];
                 if (tick < alarm.addedAt || !DueAt(Fixtures::Alarm(-2, "Daily", alarm.timeText), moment))
                     continue;
-                if (rung.Claim(static_cast<AlarmEventArray::Id>(i + 1), moment))
+                if (rung.Claim(static_cast<AlarmEventArray::Id>(i) + 1, moment))
                     rings.push_back(QString::fromLatin1(alarm.name) + (tick < switchAt ? " first" : " second"));
             }
         }

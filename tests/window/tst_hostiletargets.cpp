@@ -53,7 +53,7 @@ Identity IdentityOf(const QString& path)
 // Makes the target of a row; "" when this machine cannot.
 QString MakeTarget(Kind kind, const QTemporaryDir& dir)
 {
-    const QString plain = dir.filePath("Config.txt");
+    QString plain = dir.filePath("Config.txt");
     switch (kind) {
     case Kind::Fifo:
         return ::mkfifo(QFile::encodeName(plain).constData(), 0644) == 0 ? plain : QString();
@@ -69,14 +69,14 @@ QString MakeTarget(Kind kind, const QTemporaryDir& dir)
         return ::truncate(QFile::encodeName(plain).constData(), off_t { 40 } << 30) == 0 ? plain : QString();
     }
     case Kind::LongName: {
-        const QString path = dir.filePath(QString(250, QLatin1Char('n')) + ".txt");
+        QString path = dir.filePath(QString(250, QLatin1Char('n')) + ".txt");
         WriteFile(path, WriteAlarmFile(kOne));
         return path;
     }
     case Kind::UnwritableFolder: {
         // The save runs as another user when we are root, who may write anywhere.
         const QString folder = dir.filePath("locked");
-        const QString path = folder + "/Config.txt";
+        QString path = folder + "/Config.txt";
         QDir(dir.path()).mkdir("locked");
         WriteFile(path, WriteAlarmFile(kOne));
         const QByteArray name = QFile::encodeName(path);
@@ -92,7 +92,7 @@ QString MakeTarget(Kind kind, const QTemporaryDir& dir)
         if (::geteuid() != 0)
             return {};
         const QString folder = dir.filePath("sticky");
-        const QString path = folder + "/Config.txt";
+        QString path = folder + "/Config.txt";
         QDir(dir.path()).mkdir("sticky");
         WriteFile(path, WriteAlarmFile(kOne));
         ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
