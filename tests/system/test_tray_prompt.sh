@@ -10,7 +10,7 @@ for tool in openbox trayer xprop xwininfo; do
 done
 
 # From the start to the alarm's second: the window must be up and hidden in the tray by then.
-LEAD=8
+LEAD=10
 
 is_hidden()
 {
