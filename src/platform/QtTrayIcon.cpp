@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/QtTrayIcon.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QAction>
+#include <QApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -9,9 +11,14 @@
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <xcb/xcb.h>
+#include <xcb/xinput.h>
 
 namespace {
 // Each look asks the session bus or the X server, so not too often.
@@ -70,7 +77,69 @@ bool XEmbedTrayPresent()
     std::free(owner);
     return owned;
 }
+
+// Whether Qt holds back the mouse events of a parentless window such as the XEmbed icon: so it does
+// while an application-modal window is shown, unless a popup has the pointer.
+bool ParentlessWindowsBlocked()
+{
+    if (QApplication::activePopupWidget())
+        return false;
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    return std::any_of(windows.cbegin(), windows.cend(),
+        [](const QWindow* window) { return window->isVisible() && window->modality() == Qt::ApplicationModal; });
 }
+}
+
+// An open prompt blocks Qt's XEmbed icon window like any other, so Qt drops the click on the icon;
+// this hears the press on the X connection instead and reports it as Qt would have.
+class QtTrayIcon::ModalClickFilter final : public QAbstractNativeEventFilter {
+public:
+    explicit ModalClickFilter(QtTrayIcon& trayIcon)
+        : owner(trayIcon)
+    {
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* /*result*/) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        const std::uint8_t type = event->response_type & 0x7F;
+        // Qt takes the pointer through XInput 2 where the server has it, through core events otherwise.
+        if (type == XCB_GE_GENERIC) {
+            const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
+            if (generic->extension != XInputOpcode() || generic->event_type != XCB_INPUT_BUTTON_PRESS)
+                return false;
+            const auto* press = static_cast<const xcb_input_button_press_event_t*>(message);
+            // The pointer's slave device reports the same press again; Qt's mouse is the master device,
+            // whose events name the slave they came from.
+            if (press->deviceid == press->sourceid)
+                return false;
+            return owner.OnBlockedPress(press->event, press->detail);
+        }
+        if (type == XCB_BUTTON_PRESS) {
+            const auto* press = static_cast<const xcb_button_press_event_t*>(message);
+            return owner.OnBlockedPress(press->event, press->detail);
+        }
+        return false;
+    }
+
+private:
+    std::uint8_t XInputOpcode()
+    {
+        if (!xinputOpcode) {
+            const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+            // Qt asked the server for the extension at start-up; xcb answers from that.
+            const xcb_query_extension_reply_t* extension
+                = x11 ? xcb_get_extension_data(x11->connection(), &xcb_input_id) : nullptr;
+            xinputOpcode = extension && extension->present ? extension->major_opcode : 0;
+        }
+        return *xinputOpcode;
+    }
+
+    QtTrayIcon& owner;
+    std::optional<std::uint8_t> xinputOpcode;
+};
 
 QtTrayIcon::QtTrayIcon() = default;
 
@@ -102,6 +171,10 @@ void QtTrayIcon::Add(const QIcon& iconImage, const QString& tip)
     // A fresh icon for each minimise registers with the tray that is there now.
     DropIcon();
     icon = std::make_unique<QSystemTrayIcon>();
+    if (kind == Kind::XEmbed && !clickFilter && QGuiApplication::platformName() == QLatin1String("xcb")) {
+        clickFilter = std::make_unique<ModalClickFilter>(*this);
+        QCoreApplication::instance()->installNativeEventFilter(clickFilter.get());
+    }
     // Queued: the handler may remove the icon, and so delete the tray's widget whose mouse handler
     // reports the activation.
     QObject::connect(
@@ -181,6 +254,34 @@ void QtTrayIcon::OnActivated(QSystemTrayIcon::ActivationReason activation)
     // X11 trays report a click when the button goes down; the window takes it as the release.
     if (notify)
         notify(activation);
+}
+
+bool QtTrayIcon::OnBlockedPress(std::uint32_t window, std::uint32_t button)
+{
+    // Qt's own widget for the icon, named after its class; an unblocked click reaches it as ever.
+    const QWidget* target = icon ? QWidget::find(window) : nullptr;
+    if (!target || !target->inherits("QSystemTrayIconSys") || !ParentlessWindowsBlocked())
+        return false;
+    QSystemTrayIcon::ActivationReason reason = QSystemTrayIcon::Unknown;
+    switch (button) {
+    case XCB_BUTTON_INDEX_1:
+        reason = QSystemTrayIcon::Trigger;
+        break;
+    case XCB_BUTTON_INDEX_2:
+        reason = QSystemTrayIcon::MiddleClick;
+        break;
+    case XCB_BUTTON_INDEX_3:
+        reason = QSystemTrayIcon::Context;
+        break;
+    default:
+        return false;
+    }
+    // Queued as the activation signal is: the handler removes the icon whose window this event is for.
+    QMetaObject::invokeMethod(
+        icon.get(), [this, reason] { OnActivated(reason); }, Qt::QueuedConnection);
+    // Kept from Qt, which would drop it unheard, or, once the menu this may open has the pointer,
+    // take it for a press outside the menu and close it.
+    return true;
 }
 
 void QtTrayIcon::CheckAvailability()

@@ -3,6 +3,7 @@
 
 #include "platform/TrayIcon.h"
 
+#include <cstdint>
 #include <memory>
 
 class QMenu;
@@ -27,7 +28,12 @@ public:
     enum class Kind { Undecided, XEmbed, StatusNotifier };
 
 private:
+    class ModalClickFilter;
+
     void OnActivated(QSystemTrayIcon::ActivationReason reason);
+    // A press of an X pointer button on a window of the program; true when it is a click on the icon
+    // that Qt would hold back, which is then reported here.
+    bool OnBlockedPress(std::uint32_t window, std::uint32_t button);
     void CheckAvailability();
     void DropIcon();
 
@@ -42,4 +48,6 @@ private:
     std::function<void(bool)> availabilityChanged;
     std::function<void(QMenu&)> fillMenu;
     std::function<void(int)> runCommand;
+    // Last, so that it goes first: it calls into the members above.
+    std::unique_ptr<ModalClickFilter> clickFilter;
 };
