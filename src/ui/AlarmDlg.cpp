@@ -305,9 +305,6 @@ bool CAlarmDlg::OnInitDialog()
     // 9. The notification icon's description; the icon is not shown yet.
     trayIconData.icon = appIcon;
     trayIconData.tip = QStringLiteral("Belvane");
-    // 10. The form's sound file.
-    formSoundFile = "alarm.wav";
-    ringingSoundFile = formSoundFile;
     // 11. The two players are created at their first use, so start-up does not initialise audio.
     // 12. Columns: Date and Time 75 pixels, Message the rest of the list's width less 155. The pixels
     // are those of the reference dialog font, scaled like the dialog units, so that a wider font
