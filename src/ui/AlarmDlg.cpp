@@ -275,7 +275,6 @@ void CAlarmDlg::DoDataExchange(bool saveAndValidate)
 
 bool CAlarmDlg::OnInitDialog()
 {
-    // 1. The controls of the template, bound to their members; the radios from frequency.
     setWindowTitle(QStringLiteral("Belvane"));
     // A top-level window of its own (taskbar entry, minimise box), no maximise box, fixed size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -284,16 +283,13 @@ bool CAlarmDlg::OnInitDialog()
     CreateMenuBar();
     ConnectControls();
     DoDataExchange(false);
-    // 2. Desktops here give a program no system menu of its own, so no About item is added to one.
-    // 3. Icons. The picture of the minimised window (and the drag icon) is the window manager's to
-    // draw from this icon, so the window has no painting of its own for it.
+    // About lives in the Help menu: desktops here give a program no system menu of its own. The
+    // minimised window's picture is the window manager's to draw from this icon.
     setWindowIcon(appIcon);
-    // 4. Accelerators act before any control sees the key.
+    // Accelerators act before any control sees the key.
     accelerators = AcceleratorTable::Load();
     qApp->installEventFilter(this);
-    // 5. The clock tick.
     platform.timers.SetSecondTimer(kClockTimer);
-    // 6.-8. The drop-down lists.
     for (const SnoozeChoice& choice : kSnoozeChoices)
         snoozeCombo->addItem(QString::fromUtf8(choice.text));
     for (const KillChoice& choice : kKillChoices)
@@ -302,24 +298,21 @@ bool CAlarmDlg::OnInitDialog()
         weekdayCombo->addItem(QString::fromUtf8(choice.text));
     FitDropDownLists(
         snoozeCombo->parentWidget(), { snoozeCombo, killTimeCombo, weekdayCombo }, DialogUnits(font()).X(2));
-    // 9. The notification icon's description; the icon is not shown yet.
+    // The notification icon is described now and shown later, when the window goes to the tray.
     trayIconData.icon = appIcon;
     trayIconData.tip = QStringLiteral("Belvane");
-    // 11. The two players are created at their first use, so start-up does not initialise audio.
-    // 12. Columns: Date and Time 75 pixels, Message the rest of the list's width less 155. The pixels
-    // are those of the reference dialog font, scaled like the dialog units, so that a wider font
-    // does not cut the dates and times short.
+    // The players are made at their first use, so start-up does not initialise audio.
+    // Column widths are pixels of the reference dialog font, scaled like the dialog units, so that
+    // a wider font does not cut the dates and times short.
     const DialogUnits columnUnits(alarmList->font());
     const int listWidth = alarmList->width();
     alarmList->horizontalHeader()->resizeSection(0, columnUnits.ReferencePixels(75));
     alarmList->horizontalHeader()->resizeSection(1, columnUnits.ReferencePixels(75));
     alarmList->horizontalHeader()->resizeSection(2, listWidth - columnUnits.ReferencePixels(155));
-    // 13. Grid lines, full-row selection and hover tracking are set up with the list in
-    // CreateControls; single-click activation is the list's handlers' (editing/AlarmDlgList.cpp).
-    // 14. The one reset of the whole program.
+    // New is the one reset of the whole program, so start-up goes through it too.
     OnFileNew();
     setFixedSize(sizeHint());
-    // 15. The initial focus goes to the first control with a tab stop, as the dialog manager sets it.
+    // The focus starts on the first control that takes it with Tab, as in any dialog.
     if (QWidget* first = FirstTabStop(controls, MainDialogTemplate()))
         first->setFocus(Qt::OtherFocusReason);
     return true;

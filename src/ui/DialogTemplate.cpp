@@ -28,7 +28,7 @@ using S = ControlTemplate::Style;
 constexpr unsigned Ro = S::ReadOnly; // NOLINT(readability-identifier-naming)
 constexpr unsigned Ah = S::AutoHScroll; // NOLINT(readability-identifier-naming)
 
-// Template 102, in template order, which is also the tab order.
+// The main window, in template order, which is also the tab order.
 const std::array<ControlTemplate, 40> kMainControls { {
     { K::RadioButton, IDC_ONCE, "Once", 23, 63, 33, 10, nullptr, S::GroupStart },
     { K::RadioButton, IDC_DAILY, "Daily", 23, 75, 31, 10, nullptr, S::None },
@@ -72,7 +72,7 @@ const std::array<ControlTemplate, 40> kMainControls { {
     { K::GroupBox, -1, "Kill Time", 184, 50, 72, 29, nullptr, S::None },
 } };
 
-// Template 100: the program icon, the name and version, a second line, OK.
+// The About box: the program icon, the name and version, a second line, OK.
 const std::array<ControlTemplate, 4> kAboutControls { {
     { K::Icon, IDI_APPICON, "", 11, 17, 20, 20, "Belvane", S::None },
     { K::StaticText, -1, "Belvane Version 1.0", 40, 10, 119, 8, nullptr, S::None },

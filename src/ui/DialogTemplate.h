@@ -76,11 +76,11 @@ QRect FitCaption(
 // the controls they frame. Returns one widget per row of `items`, in the same order.
 std::vector<QWidget*> BuildDialog(QWidget& client, int width, int height, std::span<const ControlTemplate> items);
 
-// Template 102, the main window: its size in dialog units and its controls in template order.
+// The main window: its size in dialog units and its controls in template order.
 inline constexpr int kMainDialogWidth = 530;
 inline constexpr int kMainDialogHeight = 220;
 std::span<const ControlTemplate> MainDialogTemplate();
-// Template 100, the About box.
+// The About box.
 inline constexpr int kAboutDialogWidth = 235;
 inline constexpr int kAboutDialogHeight = 55;
 std::span<const ControlTemplate> AboutDialogTemplate();

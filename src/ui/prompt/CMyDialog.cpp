@@ -16,7 +16,7 @@ namespace {
 using K = ControlTemplate::Kind;
 using S = ControlTemplate::Style;
 
-// Template 141, in tab order: OK first, so that it has the focus when the dialog opens.
+// The prompt, in tab order: OK first, so that it has the focus when the dialog opens.
 constexpr int kWidth = 258;
 constexpr int kHeight = 98;
 const std::array<ControlTemplate, 3> kPromptControls { {
