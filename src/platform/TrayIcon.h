@@ -25,6 +25,8 @@ public:
     virtual bool StaysShown() const { return false; }
     // For trays that show the icon's menu themselves (StatusNotifier hosts): fill makes the tray menu
     // (items carry their command in QAction::data), run carries out the command chosen from it.
+    // By value: the trays that show the menu keep both handlers.
+    // NOLINTNEXTLINE(performance-unnecessary-value-param)
     virtual void SetMenuHandlers(std::function<void(QMenu& menu)> fill, std::function<void(int command)> run)
     {
         (void)fill;
