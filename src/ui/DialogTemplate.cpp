@@ -113,8 +113,7 @@ QWidget* MakeEdit(const ControlTemplate& item, QWidget* client)
 {
     if (item.style & S::MultiLine) {
         auto* text = new QPlainTextEdit(client);
-        // Enter makes a new line (the edit takes it as it is); Tab moves on to the next control
-        // instead of typing a tab. Long lines wrap at the edge.
+        // Enter makes a new line; Tab moves on to the next control instead of typing a tab.
         text->setTabChangesFocus(true);
         if (item.style & S::VScroll)
             text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -132,7 +131,7 @@ QWidget* MakeEdit(const ControlTemplate& item, QWidget* client)
     edit->setPalette(look);
     if (item.style & S::Centered)
         edit->setAlignment(Qt::AlignCenter);
-    // Without horizontal scrolling a box takes no more text than it can show.
+    // Without horizontal scrolling a box that takes typing takes no more text than it can show.
     if (edit->isReadOnly())
         edit->setValidator(new NoInputValidator(edit));
     else if (!(item.style & S::AutoHScroll))
