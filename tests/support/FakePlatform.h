@@ -124,7 +124,7 @@ public:
     SaveChangesAnswer AskSaveChanges(const QString& text) override;
     void QueueSaveChanges(SaveChangesAnswer answer)
     {
-        saveChangesAnswers.push_back([answer] { return answer; });
+        saveChangesAnswers.emplace_back([answer] { return answer; });
     }
     void QueueSaveChanges(SaveChangesScript script) { saveChangesAnswers.push_back(std::move(script)); }
     void ShowNoticeNonBlocking(const QString& text) override { notices.push_back(text); }
