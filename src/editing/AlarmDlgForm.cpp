@@ -19,7 +19,7 @@ FormContents CAlarmDlg::ReadFormContents() const
     form.frequency = frequency;
     form.dateText = BytesFromText(dateEdit->text());
     form.weeklyChoice = weekdayCombo->currentIndex();
-    form.weeklyText = weekdayCombo->currentText().toUtf8();
+    form.weeklyText = BytesFromText(weekdayCombo->currentText());
     form.timeText = BytesFromText(timeEdit->text());
     form.message = LineEditBytes(*messageEdit);
     form.soundFile = BytesFromText(soundFileEdit->text());
@@ -88,6 +88,12 @@ void CAlarmDlg::OnDaily()
 {
     dateEdit->setText(QStringLiteral("Daily"));
     UpdateFormState();
+}
+
+void CAlarmDlg::SetFormSoundFile(const QByteArray& file)
+{
+    formSoundFile = file;
+    soundFileEdit->setText(TextFromBytes(formSoundFile));
 }
 
 void CAlarmDlg::OnFormChanged()

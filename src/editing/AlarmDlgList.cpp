@@ -56,8 +56,7 @@ void CAlarmDlg::LoadEventIntoForm(bool setKillTime)
     }
     timeEdit->setText(TextFromBytes(event.timeText));
     SetLineEditBytes(*messageEdit, event.message);
-    soundFileEdit->setText(TextFromBytes(event.soundFile));
-    formSoundFile = event.soundFile;
+    SetFormSoundFile(event.soundFile);
     // The box shows what the alarm does: only 1 switches an option on.
     autoAlertCheck->setChecked(event.autoAlert == 1);
     autoKillCheck->setChecked(event.autoKill == 1);

@@ -2,10 +2,8 @@
 #include "ui/AlarmDlg.h"
 
 #include "engine/SoundPath.h"
-#include "model/ByteText.h"
 
 #include <QFile>
-#include <QLineEdit>
 
 namespace {
 QString PlayablePath(const QByteArray& soundFile)
@@ -63,8 +61,7 @@ void CAlarmDlg::OnBrowseSound()
         QStringLiteral("All files (*)") };
     const std::optional<QString> chosen = platform.fileDialogs.Run(request);
     if (chosen && IsSoundFileName(*chosen)) {
-        formSoundFile = QFile::encodeName(*chosen);
-        soundFileEdit->setText(TextFromBytes(formSoundFile));
+        SetFormSoundFile(QFile::encodeName(*chosen));
         PreviewPlayer().Open(*chosen);
         previewReload = true;
         previewStopped = true;

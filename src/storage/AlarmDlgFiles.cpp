@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/AlarmDlg.h"
 
-#include "model/ByteText.h"
 #include "storage/AlarmFile.h"
 #include "storage/FileErrors.h"
 #include "ui/AlarmListModel.h"
@@ -86,7 +85,8 @@ void CAlarmDlg::OnFileNew()
     alarmFilePath.clear();
     logFilePath.clear();
     messageEdit->clear();
-    soundFileEdit->setText(TextFromBytes(formSoundFile));
+    // A new set keeps the sound file the form had.
+    SetFormSoundFile(formSoundFile);
     events.RemoveAll();
     listModel->Clear();
     logText.clear();

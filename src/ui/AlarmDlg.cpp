@@ -7,8 +7,6 @@
 #include "ui/AppIcon.h"
 #include "ui/ButtonAccessibility.h"
 #include "ui/DialogTemplate.h"
-#include "ui/FitWidthValidator.h"
-#include "ui/GroupBoxStyle.h"
 #include "ui/ListRowDelegate.h"
 #include "ui/MenuAccessibility.h"
 #include "ui/ResourceIds.h"
@@ -29,9 +27,9 @@
 #include <QRadioButton>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <QValidator>
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 static void InitResources()
 {
@@ -39,31 +37,6 @@ static void InitResources()
 }
 
 namespace {
-
-QString AccessibleCaption(const char* caption)
-{
-    QString text = QString::fromUtf8(caption);
-    text.remove(QLatin1Char('&'));
-    return text;
-}
-
-// Widens each caption whose text does not fit its template rectangle, where there is room for it.
-void FitCaptions(const QWidget* client, const std::vector<QWidget*>& captions, const std::vector<QWidget*>& groupBoxes)
-{
-    // The window's own edges bound a caption as a group box's frame does.
-    std::vector<QRect> frames { client->rect() };
-    for (const QWidget* box : groupBoxes)
-        frames.push_back(box->geometry());
-    for (QWidget* caption : captions) {
-        std::vector<QRect> others;
-        for (const QObject* child : client->children()) {
-            const auto* widget = qobject_cast<const QWidget*>(child);
-            if (widget && widget != caption && !qobject_cast<const QGroupBox*>(widget))
-                others.push_back(widget->geometry());
-        }
-        caption->setGeometry(FitCaption(caption->geometry(), caption->sizeHint(), others, frames));
-    }
-}
 
 // The innermost group box around a rectangle, or the window's client area.
 QRect FrameAround(const QWidget* client, const QRect& rect)
@@ -110,21 +83,6 @@ void FitDropDownLists(const QWidget* client, const std::vector<QComboBox*>& comb
         combo->resize(combo->width() + intoGap + shift, combo->height());
     }
 }
-
-// A read-only box takes no text from outside the program either: the accessibility interface
-// sets a box's text through its validator, which QLineEdit::setText does not consult.
-class NoInputValidator final : public QValidator {
-public:
-    explicit NoInputValidator(QLineEdit* box)
-        : QValidator(box)
-        , edit(box)
-    {
-    }
-    State validate(QString& input, int&) const override { return input == edit->text() ? Acceptable : Invalid; }
-
-private:
-    const QLineEdit* edit;
-};
 
 // The first control in template order that takes the focus with Tab and can have it now.
 QWidget* FirstTabStop(const std::map<int, QWidget*>& controls, std::span<const ControlTemplate> items)
@@ -178,106 +136,24 @@ void CAlarmDlg::CreateControls()
     auto* client = new QWidget(this);
     layout->addWidget(client);
 
-    const DialogUnits units(font());
-    client->setFixedSize(units.X(kMainDialogWidth), units.Y(kMainDialogHeight));
-
-    std::vector<QWidget*> groupBoxes;
-    std::vector<QWidget*> captions;
-    std::map<QString, QLabel*> labels;
-    for (const ControlTemplate& item : MainDialogTemplate()) {
-        const QString caption = QString::fromUtf8(item.caption);
-        QWidget* widget = nullptr;
-        switch (item.kind) {
-        case ControlTemplate::Kind::RadioButton:
-            widget = new QRadioButton(caption, client);
-            captions.push_back(widget);
-            break;
-        case ControlTemplate::Kind::GroupBox:
-            widget = new QGroupBox(caption, client);
-            widget->setStyle(GroupBoxStyle::Instance());
-            groupBoxes.push_back(widget);
-            break;
-        case ControlTemplate::Kind::StaticText: {
-            auto* label = new QLabel(caption, client);
-            label->setTextFormat(Qt::PlainText);
-            labels[caption] = label;
-            captions.push_back(label);
-            widget = label;
-            break;
-        }
-        case ControlTemplate::Kind::Edit: {
-            auto* edit = new QLineEdit(client);
-            edit->setReadOnly(item.style & ControlTemplate::ReadOnly);
-            // A box that takes no typing shows the window's face behind its text, as read-only and
-            // disabled boxes do on the desktops that mark them at all.
-            QPalette look = edit->palette();
-            for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
-                if (edit->isReadOnly() || group == QPalette::Disabled)
-                    look.setColor(group, QPalette::Base, look.color(group, QPalette::Window));
-            }
-            edit->setPalette(look);
-            if (item.style & ControlTemplate::Centered)
-                edit->setAlignment(Qt::AlignCenter);
-            if (edit->isReadOnly())
-                edit->setValidator(new NoInputValidator(edit));
-            else if (!(item.style & ControlTemplate::AutoHScroll))
-                edit->setValidator(new FitWidthValidator(edit));
-            widget = edit;
-            break;
-        }
-        case ControlTemplate::Kind::PushButton:
-        case ControlTemplate::Kind::DefaultPushButton: {
-            auto* button = new QPushButton(caption, client);
-            // No button becomes the default by taking the focus: Enter runs Add unless the user
-            // moved the focus to another button (keyPressEvent).
+    const std::span<const ControlTemplate> items = MainDialogTemplate();
+    const std::vector<QWidget*> widgets = BuildDialog(*client, kMainDialogWidth, kMainDialogHeight, items);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].id > 0)
+            controls[items[i].id] = widgets[i];
+        // No button becomes the default by taking the focus: Enter runs Add unless the user moved
+        // the focus to another button (keyPressEvent).
+        if (auto* button = qobject_cast<QPushButton*>(widgets[i]))
             button->setAutoDefault(false);
-            button->setDefault(item.kind == ControlTemplate::Kind::DefaultPushButton);
-            widget = button;
-            break;
-        }
-        case ControlTemplate::Kind::CheckBox:
-            widget = new QCheckBox(caption, client);
-            captions.push_back(widget);
-            break;
-        case ControlTemplate::Kind::DropDownList: {
-            auto* combo = new QComboBox(client);
-            combo->setEditable(false);
-            widget = combo;
-            break;
-        }
-        case ControlTemplate::Kind::ListView:
-            widget = new QTableView(client);
-            break;
-        case ControlTemplate::Kind::Icon:
-            widget = new QLabel(client);
-            break;
-        }
-        QRect rect = units.Rect(item.x, item.y, item.width, item.height);
-        if (item.kind == ControlTemplate::Kind::DropDownList) {
-            // The template's height includes the opened list; the closed box is one line high.
-            rect.setHeight(units.Y(14));
-        }
-        widget->setGeometry(rect);
-        if (item.label) {
-            widget->setAccessibleName(QString::fromUtf8(item.label));
-        } else if (item.kind != ControlTemplate::Kind::GroupBox && item.kind != ControlTemplate::Kind::StaticText) {
-            widget->setAccessibleName(AccessibleCaption(item.caption));
-        }
-        if (item.id > 0) {
-            widget->setObjectName(QStringLiteral("IDC_%1").arg(item.id));
-            controls[item.id] = widget;
-        }
     }
-    FitCaptions(client, captions, groupBoxes);
-    // Group boxes only frame their controls: below every control, an outer box below the boxes it holds.
-    std::stable_sort(groupBoxes.begin(), groupBoxes.end(),
-        [](const QWidget* a, const QWidget* b) { return a->width() * a->height() < b->width() * b->height(); });
-    for (QWidget* box : groupBoxes)
-        box->lower();
-    if (auto* dateLabel = labels[QStringLiteral("Date:")])
-        dateLabel->setBuddy(controls[IDC_DATE]);
-    if (auto* timeLabel = labels[QStringLiteral("Time:")])
-        timeLabel->setBuddy(controls[IDC_TIME]);
+    // Each label names the box beside it.
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const std::string_view caption = items[i].caption;
+        if (auto* label = qobject_cast<QLabel*>(widgets[i]); label && caption == "Date:")
+            label->setBuddy(controls[IDC_DATE]);
+        else if (label && caption == "Time:")
+            label->setBuddy(controls[IDC_TIME]);
+    }
 
     clockDateEdit = qobject_cast<QLineEdit*>(controls[IDC_CLOCK_DATE]);
     clockTimeEdit = qobject_cast<QLineEdit*>(controls[IDC_CLOCK_TIME]);
@@ -399,7 +275,6 @@ void CAlarmDlg::DoDataExchange(bool saveAndValidate)
 
 bool CAlarmDlg::OnInitDialog()
 {
-    // 1. The controls of the template, bound to their members; the radios from frequency.
     setWindowTitle(QStringLiteral("Belvane"));
     // A top-level window of its own (taskbar entry, minimise box), no maximise box, fixed size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -408,16 +283,13 @@ bool CAlarmDlg::OnInitDialog()
     CreateMenuBar();
     ConnectControls();
     DoDataExchange(false);
-    // 2. Desktops here give a program no system menu of its own, so no About item is added to one.
-    // 3. Icons. The picture of the minimised window (and the drag icon) is the window manager's to
-    // draw from this icon, so the window has no painting of its own for it.
+    // About lives in the Help menu: desktops here give a program no system menu of its own. The
+    // minimised window's picture is the window manager's to draw from this icon.
     setWindowIcon(appIcon);
-    // 4. Accelerators act before any control sees the key.
+    // Accelerators act before any control sees the key.
     accelerators = AcceleratorTable::Load();
     qApp->installEventFilter(this);
-    // 5. The clock tick.
     platform.timers.SetSecondTimer(kClockTimer);
-    // 6.-8. The drop-down lists.
     for (const SnoozeChoice& choice : kSnoozeChoices)
         snoozeCombo->addItem(QString::fromUtf8(choice.text));
     for (const KillChoice& choice : kKillChoices)
@@ -426,27 +298,21 @@ bool CAlarmDlg::OnInitDialog()
         weekdayCombo->addItem(QString::fromUtf8(choice.text));
     FitDropDownLists(
         snoozeCombo->parentWidget(), { snoozeCombo, killTimeCombo, weekdayCombo }, DialogUnits(font()).X(2));
-    // 9. The notification icon's description; the icon is not shown yet.
+    // The notification icon is described now and shown later, when the window goes to the tray.
     trayIconData.icon = appIcon;
     trayIconData.tip = QStringLiteral("Belvane");
-    // 10. The form's sound file.
-    formSoundFile = "alarm.wav";
-    ringingSoundFile = formSoundFile;
-    // 11. The two players are created at their first use, so start-up does not initialise audio.
-    // 12. Columns: Date and Time 75 pixels, Message the rest of the list's width less 155. The pixels
-    // are those of the reference dialog font, scaled like the dialog units, so that a wider font
-    // does not cut the dates and times short.
+    // The players are made at their first use, so start-up does not initialise audio.
+    // Column widths are pixels of the reference dialog font, scaled like the dialog units, so that
+    // a wider font does not cut the dates and times short.
     const DialogUnits columnUnits(alarmList->font());
     const int listWidth = alarmList->width();
     alarmList->horizontalHeader()->resizeSection(0, columnUnits.ReferencePixels(75));
     alarmList->horizontalHeader()->resizeSection(1, columnUnits.ReferencePixels(75));
     alarmList->horizontalHeader()->resizeSection(2, listWidth - columnUnits.ReferencePixels(155));
-    // 13. Grid lines, full-row selection and hover tracking are set up with the list in
-    // CreateControls; single-click activation is the list's handlers' (editing/AlarmDlgList.cpp).
-    // 14. The one reset of the whole program.
+    // New is the one reset of the whole program, so start-up goes through it too.
     OnFileNew();
     setFixedSize(sizeHint());
-    // 15. The initial focus goes to the first control with a tab stop, as the dialog manager sets it.
+    // The focus starts on the first control that takes it with Tab, as in any dialog.
     if (QWidget* first = FirstTabStop(controls, MainDialogTemplate()))
         first->setFocus(Qt::OtherFocusReason);
     return true;

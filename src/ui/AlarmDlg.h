@@ -43,6 +43,9 @@ struct CommandState {
     bool enabled = true;
 };
 
+// The sound file the form starts with.
+inline constexpr char kDefaultSoundFile[] = "alarm.wav";
+
 // The program's one window. It owns all program state; the handlers of each subsystem live in
 // that subsystem's source files.
 class CAlarmDlg : public QDialog {
@@ -102,6 +105,8 @@ private:
     FormContents ReadFormContents() const;
     bool ValidateForm() const;
     void UpdateFormState();
+    // The form's sound file and the box that shows it, together.
+    void SetFormSoundFile(const QByteArray& file);
     void OnOnce();
     void OnDaily();
     void OnFormChanged();
@@ -203,8 +208,9 @@ private:
     AlarmEventArray events;
     std::int32_t frequency = 0;
     QByteArray ringingMessage;
-    QByteArray formSoundFile;
-    QByteArray ringingSoundFile;
+    // Set through SetFormSoundFile, so that the box always shows it.
+    QByteArray formSoundFile = kDefaultSoundFile;
+    QByteArray ringingSoundFile = kDefaultSoundFile;
     QString alarmFilePath;
     const AcceleratorTable* accelerators = nullptr;
     QComboBox* snoozeCombo = nullptr; // 1023

@@ -1,10 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/DialogTemplate.h"
 
+#include "ui/FitWidthValidator.h"
+#include "ui/GroupBoxStyle.h"
 #include "ui/ResourceIds.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QValidator>
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -15,7 +28,7 @@ using S = ControlTemplate::Style;
 constexpr unsigned Ro = S::ReadOnly; // NOLINT(readability-identifier-naming)
 constexpr unsigned Ah = S::AutoHScroll; // NOLINT(readability-identifier-naming)
 
-// Template 102, in template order, which is also the tab order.
+// The main window, in template order, which is also the tab order.
 const std::array<ControlTemplate, 40> kMainControls { {
     { K::RadioButton, IDC_ONCE, "Once", 23, 63, 33, 10, nullptr, S::GroupStart },
     { K::RadioButton, IDC_DAILY, "Daily", 23, 75, 31, 10, nullptr, S::None },
@@ -59,7 +72,7 @@ const std::array<ControlTemplate, 40> kMainControls { {
     { K::GroupBox, -1, "Kill Time", 184, 50, 72, 29, nullptr, S::None },
 } };
 
-// Template 100: the program icon, the name and version, a second line, OK.
+// The About box: the program icon, the name and version, a second line, OK.
 const std::array<ControlTemplate, 4> kAboutControls { {
     { K::Icon, IDI_APPICON, "", 11, 17, 20, 20, "Belvane", S::None },
     { K::StaticText, -1, "Belvane Version 1.0", 40, 10, 119, 8, nullptr, S::None },
@@ -79,6 +92,126 @@ bool Crosses(const QRect& rect, const QRect& frame)
 {
     // Either wholly inside the frame, clear of its lines, or wholly outside it.
     return rect.intersects(frame) && !frame.adjusted(1, 1, -1, -1).contains(rect);
+}
+
+// A read-only box takes no text from outside the program either: the accessibility interface
+// sets a box's text through its validator, which QLineEdit::setText does not consult.
+class NoInputValidator final : public QValidator {
+public:
+    explicit NoInputValidator(QLineEdit* box)
+        : QValidator(box)
+        , edit(box)
+    {
+    }
+    State validate(QString& input, int&) const override { return input == edit->text() ? Acceptable : Invalid; }
+
+private:
+    const QLineEdit* edit;
+};
+
+QWidget* MakeEdit(const ControlTemplate& item, QWidget* client)
+{
+    if (item.style & S::MultiLine) {
+        auto* text = new QPlainTextEdit(client);
+        // Enter makes a new line; Tab moves on to the next control instead of typing a tab.
+        text->setTabChangesFocus(true);
+        if (item.style & S::VScroll)
+            text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        return text;
+    }
+    auto* edit = new QLineEdit(client);
+    edit->setReadOnly(item.style & S::ReadOnly);
+    // A box that takes no typing shows the window's face behind its text, as read-only and
+    // disabled boxes do on the desktops that mark them at all.
+    QPalette look = edit->palette();
+    for (const QPalette::ColorGroup group : { QPalette::Active, QPalette::Inactive, QPalette::Disabled }) {
+        if (edit->isReadOnly() || group == QPalette::Disabled)
+            look.setColor(group, QPalette::Base, look.color(group, QPalette::Window));
+    }
+    edit->setPalette(look);
+    if (item.style & S::Centered)
+        edit->setAlignment(Qt::AlignCenter);
+    // Without horizontal scrolling a box that takes typing takes no more text than it can show.
+    if (edit->isReadOnly())
+        edit->setValidator(new NoInputValidator(edit));
+    else if (!(item.style & S::AutoHScroll))
+        edit->setValidator(new FitWidthValidator(edit));
+    return edit;
+}
+
+QWidget* MakeControl(const ControlTemplate& item, QWidget* client)
+{
+    const QString caption = QString::fromUtf8(item.caption);
+    switch (item.kind) {
+    case K::RadioButton:
+        return new QRadioButton(caption, client);
+    case K::GroupBox: {
+        auto* box = new QGroupBox(caption, client);
+        box->setStyle(GroupBoxStyle::Instance());
+        return box;
+    }
+    case K::StaticText: {
+        // Shown as written: no rich text.
+        auto* label = new QLabel(caption, client);
+        label->setTextFormat(Qt::PlainText);
+        return label;
+    }
+    case K::Edit:
+        return MakeEdit(item, client);
+    case K::PushButton:
+    case K::DefaultPushButton: {
+        auto* button = new QPushButton(caption, client);
+        button->setDefault(item.kind == K::DefaultPushButton);
+        return button;
+    }
+    case K::CheckBox:
+        return new QCheckBox(caption, client);
+    case K::DropDownList: {
+        auto* combo = new QComboBox(client);
+        combo->setEditable(false);
+        return combo;
+    }
+    case K::ListView:
+        return new QTableView(client);
+    case K::Icon: {
+        auto* picture = new QLabel(client);
+        picture->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        return picture;
+    }
+    }
+    return nullptr;
+}
+
+QString ObjectName(const ControlTemplate& item)
+{
+    if (item.id == IDOK)
+        return QStringLiteral("IDOK");
+    if (item.id == IDCANCEL)
+        return QStringLiteral("IDCANCEL");
+    return (item.kind == K::Icon ? QStringLiteral("IDI_%1") : QStringLiteral("IDC_%1")).arg(item.id);
+}
+
+bool HasCaptionToFit(K kind)
+{
+    return kind == K::RadioButton || kind == K::CheckBox || kind == K::StaticText;
+}
+
+// Widens each caption whose text does not fit its template rectangle, where there is room for it.
+void FitCaptions(const QWidget& client, const std::vector<QWidget*>& captions, const std::vector<QWidget*>& groupBoxes)
+{
+    // The window's own edges bound a caption as a group box's frame does.
+    std::vector<QRect> frames { client.rect() };
+    for (const QWidget* box : groupBoxes)
+        frames.push_back(box->geometry());
+    for (QWidget* caption : captions) {
+        std::vector<QRect> others;
+        for (const QObject* child : client.children()) {
+            const auto* widget = qobject_cast<const QWidget*>(child);
+            if (widget && widget != caption && !qobject_cast<const QGroupBox*>(widget))
+                others.push_back(widget->geometry());
+        }
+        caption->setGeometry(FitCaption(caption->geometry(), caption->sizeHint(), others, frames));
+    }
 }
 }
 
@@ -144,6 +277,41 @@ QRect FitCaption(
             return rect;
     }
     return grown;
+}
+
+std::vector<QWidget*> BuildDialog(QWidget& client, int width, int height, std::span<const ControlTemplate> items)
+{
+    const DialogUnits units(client.font());
+    client.setFixedSize(units.X(width), units.Y(height));
+    std::vector<QWidget*> widgets;
+    std::vector<QWidget*> captions;
+    std::vector<QWidget*> groupBoxes;
+    for (const ControlTemplate& item : items) {
+        QWidget* widget = MakeControl(item, &client);
+        QRect rect = units.Rect(item.x, item.y, item.width, item.height);
+        // A drop-down list's template height includes the opened list; the closed box is one line high.
+        if (item.kind == K::DropDownList)
+            rect.setHeight(units.Y(14));
+        widget->setGeometry(rect);
+        if (item.label)
+            widget->setAccessibleName(QString::fromUtf8(item.label));
+        else if (item.kind != K::GroupBox && item.kind != K::StaticText)
+            widget->setAccessibleName(QString::fromUtf8(item.caption).remove(QLatin1Char('&')));
+        if (item.id > 0)
+            widget->setObjectName(ObjectName(item));
+        if (HasCaptionToFit(item.kind))
+            captions.push_back(widget);
+        if (item.kind == K::GroupBox)
+            groupBoxes.push_back(widget);
+        widgets.push_back(widget);
+    }
+    FitCaptions(client, captions, groupBoxes);
+    // Group boxes only frame their controls: below every control, an outer box below the boxes it holds.
+    std::stable_sort(groupBoxes.begin(), groupBoxes.end(),
+        [](const QWidget* a, const QWidget* b) { return a->width() * a->height() < b->width() * b->height(); });
+    for (QWidget* box : groupBoxes)
+        box->lower();
+    return widgets;
 }
 
 std::span<const ControlTemplate> MainDialogTemplate()

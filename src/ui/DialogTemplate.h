@@ -4,6 +4,9 @@
 #include <QFont>
 #include <QRect>
 #include <span>
+#include <vector>
+
+class QWidget;
 
 // A control of a dialog template: kind, id, caption and its rectangle in dialog units.
 struct ControlTemplate {
@@ -67,11 +70,17 @@ QFont DialogFont();
 QRect FitCaption(
     const QRect& rect, const QSize& needed, std::span<const QRect> others, std::span<const QRect> groupBoxes);
 
-// Template 102, the main window: its size in dialog units and its controls in template order.
+// Makes the controls of a template on `client`, in template order (which is the tab order), places
+// them in the dialog units of the client's font and gives the client the template's size. Captions
+// that need more room than their rectangle get it where FitCaption allows; group boxes lie below
+// the controls they frame. Returns one widget per row of `items`, in the same order.
+std::vector<QWidget*> BuildDialog(QWidget& client, int width, int height, std::span<const ControlTemplate> items);
+
+// The main window: its size in dialog units and its controls in template order.
 inline constexpr int kMainDialogWidth = 530;
 inline constexpr int kMainDialogHeight = 220;
 std::span<const ControlTemplate> MainDialogTemplate();
-// Template 100, the About box.
+// The About box.
 inline constexpr int kAboutDialogWidth = 235;
 inline constexpr int kAboutDialogHeight = 55;
 std::span<const ControlTemplate> AboutDialogTemplate();

@@ -3,13 +3,7 @@
 
 // Resource, command and control numbers of the program.
 
-// Dialogs, menus, accelerators, strings, icons.
-constexpr int IDD_ABOUTBOX = 100;
-constexpr int IDS_ABOUTBOX = 101;
-constexpr int IDD_ALARM_DIALOG = 102;
-constexpr int IDR_MAINMENU = 131;
-constexpr int IDR_ACCELERATORS = 137;
-constexpr int IDD_PROMPT = 141;
+// Menus and icons.
 constexpr int IDR_TRAYMENU = 144;
 constexpr int IDI_APPICON = 153;
 constexpr int IDR_LISTMENU = 154;

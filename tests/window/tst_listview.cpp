@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/AlarmTables.h"
+#include "model/ByteText.h"
+#include "storage/AlarmFile.h"
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
 #include "support/FormDriver.h"
@@ -14,6 +16,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -84,6 +87,8 @@ private slots:
     void rowsShowTheAlarmsInTheirOrder();
     void clickLoadsTheAlarm_data();
     void clickLoadsTheAlarm();
+    void soundFileBytesSurviveTheForm_data();
+    void soundFileBytesSurviveTheForm();
     void clickSetsTheKillTime_data();
     void clickSetsTheKillTime();
     void clickAndActivationInEitherOrder_data();
@@ -161,6 +166,41 @@ void TstListView::clickLoadsTheAlarm()
     QCOMPARE(w.form.MarkedRows(), QList<int>({ row }));
     // The form duplicates the alarm now.
     QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
+}
+
+void TstListView::soundFileBytesSurviveTheForm_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("Add a copy") << IDC_ADD << 2;
+    QTest::newRow("Update") << IDC_UPDATE << 1;
+}
+
+void TstListView::soundFileBytesSurviveTheForm()
+{
+    QFETCH(int, button);
+    // A name in an 8-bit encoding, not UTF-8: the box shows it through the byte mapping, and the
+    // alarm the form makes of it keeps its bytes.
+    AlarmEvent alarm = Alarm(kRepeatDaily, "Daily", "06:30:00 AM", "daily");
+    alarm.soundFile = "/sounds/\xe9t\xe9 \xff.wav";
+    AlarmEventArray alarms;
+    alarms.Append(alarm);
+    Window w(alarms);
+    w.form.ClickRow(0);
+    QCOMPARE(w.Text(IDC_SOUND_FILE), TextFromBytes(alarm.soundFile));
+    w.form.Type(IDC_TIME, QStringLiteral("07:30:00 AM"));
+    w.form.Type(IDC_MESSAGE, QStringLiteral("changed"));
+    w.form.Press(button);
+
+    const QTemporaryDir dir;
+    const QString saved = dir.filePath(QStringLiteral("saved.txt"));
+    w.fake.fileDialogs.Queue(saved);
+    w.dlg.OnCommand(ID_FILE_SAVEAS, CommandSource::Menu);
+    const std::vector<AlarmEvent> written = ReadAlarmFile(Fixtures::ReadFile(saved));
+    QTEST(int(written.size()), "rows");
+    for (const AlarmEvent& event : written)
+        QCOMPARE(event.soundFile, alarm.soundFile);
+    QCOMPARE(written.back().message, QByteArray("changed"));
 }
 
 void TstListView::clickSetsTheKillTime_data()

@@ -10,12 +10,13 @@
 #include <QPushButton>
 #include <QTextDocument>
 #include <array>
+#include <vector>
 
 namespace {
 using K = ControlTemplate::Kind;
 using S = ControlTemplate::Style;
 
-// Template 141, in tab order: OK first, so that it has the focus when the dialog opens.
+// The prompt, in tab order: OK first, so that it has the focus when the dialog opens.
 constexpr int kWidth = 258;
 constexpr int kHeight = 98;
 const std::array<ControlTemplate, 3> kPromptControls { {
@@ -26,7 +27,7 @@ const std::array<ControlTemplate, 3> kPromptControls { {
 
 QString AccessibleCaption(const QByteArray& caption)
 {
-    return QString::fromUtf8(caption).remove(QLatin1Char('&'));
+    return TextFromBytes(caption).remove(QLatin1Char('&'));
 }
 }
 
@@ -54,28 +55,20 @@ int CMyDialog::DoModal(IModalRunner& modal)
 
 void CMyDialog::CreateControls()
 {
-    const DialogUnits units(font());
-    for (const ControlTemplate& item : kPromptControls) {
-        QWidget* widget = nullptr;
-        if (item.kind == K::Edit) {
-            textEdit = new QPlainTextEdit(this);
-            // Enter makes a new line; Tab moves on to the next control instead of typing a tab. Long
-            // lines wrap at the edge, and the vertical scroll bar is always there.
-            textEdit->setTabChangesFocus(true);
-            textEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-            widget = textEdit;
-        } else {
-            auto* button = new QPushButton(QString::fromUtf8(item.caption), this);
-            button->setDefault(item.kind == K::DefaultPushButton);
-            (item.id == IDOK ? okButton : cancelButton) = button;
-            widget = button;
+    const std::vector<QWidget*> widgets = BuildDialog(*this, kWidth, kHeight, kPromptControls);
+    for (std::size_t i = 0; i < kPromptControls.size(); ++i) {
+        switch (kPromptControls[i].id) {
+        case IDOK:
+            okButton = qobject_cast<QPushButton*>(widgets[i]);
+            break;
+        case IDCANCEL:
+            cancelButton = qobject_cast<QPushButton*>(widgets[i]);
+            break;
+        default:
+            textEdit = qobject_cast<QPlainTextEdit*>(widgets[i]);
+            break;
         }
-        widget->setObjectName(item.id == IDOK ? QStringLiteral("IDOK")
-                : item.id == IDCANCEL         ? QStringLiteral("IDCANCEL")
-                                              : QStringLiteral("IDC_%1").arg(item.id));
-        widget->setGeometry(units.Rect(item.x, item.y, item.width, item.height));
     }
-    setFixedSize(units.X(kWidth), units.Y(kHeight));
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     // Esc and the close box end the dialog through reject() as Cancel does.
@@ -84,12 +77,12 @@ void CMyDialog::CreateControls()
 bool CMyDialog::OnInitDialog()
 {
     DoDataExchange(false);
-    setWindowTitle(QString::fromUtf8(title));
-    okButton->setText(QString::fromUtf8(okCaption));
-    cancelButton->setText(QString::fromUtf8(cancelCaption));
+    setWindowTitle(TextFromBytes(title));
+    okButton->setText(TextFromBytes(okCaption));
+    cancelButton->setText(TextFromBytes(cancelCaption));
     okButton->setAccessibleName(AccessibleCaption(okCaption));
     cancelButton->setAccessibleName(AccessibleCaption(cancelCaption));
-    textEdit->setAccessibleName(QString::fromUtf8(title));
+    textEdit->setAccessibleName(TextFromBytes(title));
     connect(textEdit, &QPlainTextEdit::textChanged, this, [this] { OnTextChanged(); });
     okButton->setFocus(Qt::OtherFocusReason);
     return true;
