@@ -367,11 +367,11 @@ private:
 
     void OpenStream(pa_context* context)
     {
-        pa_sample_spec spec {};
-        spec.format = PA_SAMPLE_S16NE;
-        spec.rate = static_cast<std::uint32_t>(decoder->SampleRate());
-        spec.channels = static_cast<std::uint8_t>(decoder->Channels());
-        stream = pa_stream_new(context, "Belvane", &spec, nullptr);
+        pa_sample_spec sampleFormat {};
+        sampleFormat.format = PA_SAMPLE_S16NE;
+        sampleFormat.rate = static_cast<std::uint32_t>(decoder->SampleRate());
+        sampleFormat.channels = static_cast<std::uint8_t>(decoder->Channels());
+        stream = pa_stream_new(context, "Belvane", &sampleFormat, nullptr);
         if (!stream) {
             Report();
             return;
@@ -382,8 +382,8 @@ private:
             stream, [](pa_stream*, size_t bytes, void* self) { static_cast<AudioPlayer*>(self)->Feed(bytes); }, this);
         pa_buffer_attr attr {};
         attr.maxlength = static_cast<std::uint32_t>(-1);
-        attr.tlength
-            = static_cast<std::uint32_t>(pa_usec_to_bytes(static_cast<pa_usec_t>(output->bufferMs) * 1000, &spec));
+        attr.tlength = static_cast<std::uint32_t>(
+            pa_usec_to_bytes(static_cast<pa_usec_t>(output->bufferMs) * 1000, &sampleFormat));
         attr.prebuf = static_cast<std::uint32_t>(-1);
         attr.minreq = static_cast<std::uint32_t>(-1);
         attr.fragsize = static_cast<std::uint32_t>(-1);
