@@ -93,6 +93,6 @@ status=0
 wait "$recorder" || status=$?
 cat "$WORK/latency.txt"
 [ "$status" -eq 0 ] || fail "not every alarm was heard (see above)"
-awk '/^lateness/ { m = $6; w = $9; exit !(m + 0 < 100 && w + 0 < 250) }' "$WORK/latency.txt" &&
-    echo "target met: median under 100 ms, worst under 250 ms" ||
-    echo "target missed: median under 100 ms, worst under 250 ms"
+awk '/^lateness/ { m = $6; w = $9; exit !(m + 0 < 10 && w + 0 < 250) }' "$WORK/latency.txt" &&
+    echo "target met: median under 10 ms, worst under 250 ms" ||
+    echo "target missed: median under 10 ms, worst under 250 ms"
