@@ -38,7 +38,9 @@ void CAlarmDlg::UpdateClock()
     IClock::ReadZone();
     const ClockTexts texts = FormatClockTexts(IClock::LocalTime(platform.clock.NowSeconds()));
     clockTimeEdit->setText(QString::fromLatin1(texts.time));
-    clockDateEdit->setText(QString::fromLatin1(texts.date));
+    // The date changes once a day; setting the same text would still repaint the box every second.
+    if (const QString date = QString::fromLatin1(texts.date); clockDateEdit->text() != date)
+        clockDateEdit->setText(date);
 }
 
 void CAlarmDlg::CheckDueEvents()
