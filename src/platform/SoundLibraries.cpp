@@ -16,6 +16,7 @@ template <typename Table> std::unique_ptr<Table> Complete(std::unique_ptr<Table>
 }
 }
 
+// NOLINTNEXTLINE(bugprone-macro-parentheses): a member name cannot be parenthesised.
 #define BELVANE_SOUND_RESOLVE(name)                                                                                    \
     table->name = reinterpret_cast<decltype(table->name)>(Resolve(library, #name));                                    \
     allFound = allFound && table->name != nullptr;

@@ -4,7 +4,7 @@
 #include <pulse/rtclock.h>
 #include <sndfile.h>
 
-// NOLINTBEGIN(readability-identifier-naming): the tables keep the libraries' own names.
+// NOLINTBEGIN(readability-identifier-naming,bugprone-macro-parentheses): the libraries' own names.
 // The sound server's client library and the decoder, loaded at the first sound rather than linked:
 // start-up then pays for neither. The headers give the types; the functions come from these tables.
 #define BELVANE_PULSE_FUNCTIONS(X)                                                                                     \
@@ -50,7 +50,7 @@ struct SndfileFunctions {
 };
 
 #undef BELVANE_SOUND_FUNCTION_POINTER
-// NOLINTEND(readability-identifier-naming)
+// NOLINTEND(readability-identifier-naming,bugprone-macro-parentheses)
 
 namespace SoundLibraries {
 // Loaded on the first call, from any thread; null when the library or one of its functions is
