@@ -2,15 +2,20 @@
 #include "platform/AudioPlayer.h"
 
 #include "platform/SoundDecoder.h"
+#include "platform/SoundLibraries.h"
 
 #include <QMetaObject>
 #include <QObject>
 #include <algorithm>
-#include <pulse/pulseaudio.h>
-#include <pulse/rtclock.h>
 #include <vector>
 
 namespace {
+// Called only once the sound thread runs, which needs the library loaded.
+const PulseFunctions& Pa()
+{
+    return *SoundLibraries::Pulse();
+}
+
 QString OpenErrorText(SoundDecoder::OpenResult result, const QString& path)
 {
     switch (result) {
@@ -29,6 +34,7 @@ QString OpenErrorText(SoundDecoder::OpenResult result, const QString& path)
 constexpr pa_usec_t kRetryUs = 1000 * 1000;
 // A sound the server has not taken by then is reported as unheard (it still starts when it can).
 constexpr pa_usec_t kUnheardUs = 5000 * 1000;
+const QString kNoOutputText = QStringLiteral("No sound output is available, so Belvane's sounds cannot be heard.");
 
 class AudioPlayer;
 }
@@ -47,13 +53,13 @@ public:
     {
         if (!loop)
             return;
-        pa_threaded_mainloop_lock(loop);
+        Pa().pa_threaded_mainloop_lock(loop);
         if (retry)
             Api()->time_free(retry);
         DropContext();
-        pa_threaded_mainloop_unlock(loop);
-        pa_threaded_mainloop_stop(loop);
-        pa_threaded_mainloop_free(loop);
+        Pa().pa_threaded_mainloop_unlock(loop);
+        Pa().pa_threaded_mainloop_stop(loop);
+        Pa().pa_threaded_mainloop_free(loop);
     }
 
     // Started with the first player, so that start-up does not pay for it.
@@ -61,9 +67,11 @@ public:
     {
         if (loop)
             return true;
-        loop = pa_threaded_mainloop_new();
-        if (loop && pa_threaded_mainloop_start(loop) < 0) {
-            pa_threaded_mainloop_free(loop);
+        if (!SoundLibraries::Pulse())
+            return false;
+        loop = Pa().pa_threaded_mainloop_new();
+        if (loop && Pa().pa_threaded_mainloop_start(loop) < 0) {
+            Pa().pa_threaded_mainloop_free(loop);
             loop = nullptr;
         }
         return loop != nullptr;
@@ -74,9 +82,9 @@ public:
         explicit Lock(SoundOutput& o)
             : output(o)
         {
-            pa_threaded_mainloop_lock(output.loop);
+            Pa().pa_threaded_mainloop_lock(output.loop);
         }
-        ~Lock() { pa_threaded_mainloop_unlock(output.loop); }
+        ~Lock() { Pa().pa_threaded_mainloop_unlock(output.loop); }
         Lock(const Lock&) = delete;
         Lock& operator=(const Lock&) = delete;
 
@@ -86,7 +94,7 @@ public:
 
     pa_context* ReadyContext() const
     {
-        return context && pa_context_get_state(context) == PA_CONTEXT_READY ? context : nullptr;
+        return context && Pa().pa_context_get_state(context) == PA_CONTEXT_READY ? context : nullptr;
     }
 
     // A sound wants the server: connect now unless a connection is already under way.
@@ -97,9 +105,9 @@ public:
             Api()->time_free(retry);
             retry = nullptr;
         }
-        if (pa_context_get_state(context) != PA_CONTEXT_UNCONNECTED)
+        if (Pa().pa_context_get_state(context) != PA_CONTEXT_UNCONNECTED)
             return;
-        if (pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
+        if (Pa().pa_context_connect(context, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0)
             Lost();
     }
 
@@ -107,7 +115,7 @@ public:
     pa_time_event* After(pa_usec_t usec, pa_time_event_cb_t callback, void* userdata)
     {
         EnsureContext();
-        return pa_context_rttime_new(context, pa_rtclock_now() + usec, callback, userdata);
+        return Pa().pa_context_rttime_new(context, Pa().pa_rtclock_now() + usec, callback, userdata);
     }
     void Cancel(pa_time_event*& event)
     {
@@ -124,20 +132,28 @@ public:
     }
 
     IMessageBoxes& Messages() { return messages; }
+    // Without the sound libraries nothing can be heard; said once for the run, on the players' thread.
+    void ReportNoOutput()
+    {
+        if (noOutputReported)
+            return;
+        noOutputReported = true;
+        messages.ShowErrorNonBlocking(kNoOutputText);
+    }
     void Add(AudioPlayer* player) { players.push_back(player); }
     void Remove(AudioPlayer* player) { players.erase(std::find(players.begin(), players.end(), player)); }
 
     int bufferMs = AudioPlayerFactory::kDefaultBufferMs;
 
 private:
-    pa_mainloop_api* Api() const { return pa_threaded_mainloop_get_api(loop); }
+    pa_mainloop_api* Api() const { return Pa().pa_threaded_mainloop_get_api(loop); }
 
     void EnsureContext()
     {
         if (context)
             return;
-        context = pa_context_new(Api(), "Belvane");
-        pa_context_set_state_callback(
+        context = Pa().pa_context_new(Api(), "Belvane");
+        Pa().pa_context_set_state_callback(
             context, [](pa_context*, void* self) { static_cast<SoundOutput*>(self)->OnState(); }, this);
     }
 
@@ -145,9 +161,9 @@ private:
     {
         if (!context)
             return;
-        pa_context_set_state_callback(context, nullptr, nullptr);
-        pa_context_disconnect(context);
-        pa_context_unref(context);
+        Pa().pa_context_set_state_callback(context, nullptr, nullptr);
+        Pa().pa_context_disconnect(context);
+        Pa().pa_context_unref(context);
         context = nullptr;
     }
 
@@ -158,6 +174,7 @@ private:
     IMessageBoxes& messages;
     std::unique_ptr<QObject> relay;
     pa_threaded_mainloop* loop = nullptr;
+    bool noOutputReported = false;
     pa_context* context = nullptr;
     pa_time_event* retry = nullptr;
     std::vector<AudioPlayer*> players;
@@ -187,6 +204,10 @@ public:
 
     bool Open(const QString& path) override
     {
+        if (!SoundLibraries::Sndfile()) {
+            output->ReportNoOutput();
+            return false;
+        }
         // The file is read here, not under the lock, so the server's thread goes on meanwhile.
         auto opened = std::make_unique<SoundDecoder>();
         const SoundDecoder::OpenResult result = opened->Open(path);
@@ -307,7 +328,7 @@ private:
         if (!stream || !startedAtUs)
             return startFrame;
         const std::int64_t rate = decoder->SampleRate();
-        const pa_usec_t playedUs = pa_rtclock_now() - startedAtUs;
+        const pa_usec_t playedUs = Pa().pa_rtclock_now() - startedAtUs;
         const auto deliveredUs = static_cast<pa_usec_t>(delivered * 1000000 / rate);
         if (decoderDone && playedUs >= deliveredUs)
             return decoder->Frames();
@@ -329,7 +350,7 @@ private:
         if (reported)
             return;
         reported = true;
-        output->Post(QStringLiteral("No sound output is available, so Belvane's sounds cannot be heard."));
+        output->Post(kNoOutputText);
     }
 
     void StartAt(std::int64_t frame)
@@ -361,7 +382,7 @@ private:
     void OnUnheardTimeout()
     {
         unheard = nullptr;
-        if (mode == Mode::Playing && !(stream && pa_stream_get_state(stream) == PA_STREAM_READY))
+        if (mode == Mode::Playing && !(stream && Pa().pa_stream_get_state(stream) == PA_STREAM_READY))
             Report();
     }
 
@@ -371,31 +392,31 @@ private:
         sampleFormat.format = PA_SAMPLE_S16NE;
         sampleFormat.rate = static_cast<std::uint32_t>(decoder->SampleRate());
         sampleFormat.channels = static_cast<std::uint8_t>(decoder->Channels());
-        stream = pa_stream_new(context, "Belvane", &sampleFormat, nullptr);
+        stream = Pa().pa_stream_new(context, "Belvane", &sampleFormat, nullptr);
         if (!stream) {
             Report();
             return;
         }
-        pa_stream_set_state_callback(
+        Pa().pa_stream_set_state_callback(
             stream, [](pa_stream*, void* self) { static_cast<AudioPlayer*>(self)->OnStreamState(); }, this);
-        pa_stream_set_write_callback(
+        Pa().pa_stream_set_write_callback(
             stream, [](pa_stream*, size_t bytes, void* self) { static_cast<AudioPlayer*>(self)->Feed(bytes); }, this);
         pa_buffer_attr attr {};
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.tlength = static_cast<std::uint32_t>(
-            pa_usec_to_bytes(static_cast<pa_usec_t>(output->bufferMs) * 1000, &sampleFormat));
+            Pa().pa_usec_to_bytes(static_cast<pa_usec_t>(output->bufferMs) * 1000, &sampleFormat));
         attr.prebuf = static_cast<std::uint32_t>(-1);
         attr.minreq = static_cast<std::uint32_t>(-1);
         attr.fragsize = static_cast<std::uint32_t>(-1);
         tailBytes = attr.tlength;
         const auto flags = PA_STREAM_ADJUST_LATENCY;
-        if (pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0)
+        if (Pa().pa_stream_connect_playback(stream, nullptr, &attr, flags, nullptr, nullptr) < 0)
             StreamFailed();
     }
 
     void OnStreamState()
     {
-        switch (pa_stream_get_state(stream)) {
+        switch (Pa().pa_stream_get_state(stream)) {
         case PA_STREAM_READY:
             output->Cancel(unheard);
             break;
@@ -429,10 +450,10 @@ private:
     {
         if (!stream)
             return;
-        pa_stream_set_state_callback(stream, nullptr, nullptr);
-        pa_stream_set_write_callback(stream, nullptr, nullptr);
-        pa_stream_disconnect(stream);
-        pa_stream_unref(stream);
+        Pa().pa_stream_set_state_callback(stream, nullptr, nullptr);
+        Pa().pa_stream_set_write_callback(stream, nullptr, nullptr);
+        Pa().pa_stream_disconnect(stream);
+        Pa().pa_stream_unref(stream);
         stream = nullptr;
         startedAtUs = 0;
     }
@@ -465,9 +486,9 @@ private:
         }
         const std::int64_t total = got + silence;
         if (total > 0 && !startedAtUs)
-            startedAtUs = pa_rtclock_now();
+            startedAtUs = Pa().pa_rtclock_now();
         if (total > 0)
-            pa_stream_write(
+            Pa().pa_stream_write(
                 stream, samples.data(), static_cast<size_t>(total * bytesPerFrame), nullptr, 0, PA_SEEK_RELATIVE);
     }
 
@@ -495,7 +516,7 @@ private:
 
 void SoundOutput::OnState()
 {
-    switch (pa_context_get_state(context)) {
+    switch (Pa().pa_context_get_state(context)) {
     case PA_CONTEXT_READY:
         for (AudioPlayer* player : std::vector<AudioPlayer*>(players))
             player->OnOutputReady();
@@ -534,6 +555,54 @@ bool SoundOutput::AnyPlaying() const
     return std::any_of(players.begin(), players.end(), [](const AudioPlayer* p) { return p->Playing(); });
 }
 
+namespace {
+// Without the sound server's library: files still open and report their errors, and playing
+// says once that nothing can be heard.
+class SilentPlayer final : public IMediaPlayer {
+public:
+    explicit SilentPlayer(std::shared_ptr<SoundOutput> soundOutput)
+        : output(std::move(soundOutput))
+    {
+    }
+
+    bool Open(const QString& path) override
+    {
+        decoder.reset();
+        if (!SoundLibraries::Sndfile()) {
+            output->ReportNoOutput();
+            return false;
+        }
+        auto opened = std::make_unique<SoundDecoder>();
+        const SoundDecoder::OpenResult result = opened->Open(path);
+        if (result != SoundDecoder::OpenResult::Ok) {
+            output->Messages().ShowErrorNonBlocking(OpenErrorText(result, path));
+            return false;
+        }
+        decoder = std::move(opened);
+        return true;
+    }
+    void Play() override
+    {
+        if (decoder)
+            output->ReportNoOutput();
+    }
+    void SeekToStart() override { }
+    void Stop() override { }
+    void Pause() override { }
+    void Resume() override { }
+    std::int64_t EndPosition() const override
+    {
+        return decoder ? decoder->Frames() * 1000 / std::max(1, decoder->SampleRate()) : 0;
+    }
+    std::int64_t Position() const override { return 0; }
+    bool HasMedia() const override { return decoder != nullptr; }
+
+private:
+    std::shared_ptr<SoundOutput> output;
+    std::unique_ptr<SoundDecoder> decoder;
+};
+}
+
 AudioPlayerFactory::AudioPlayerFactory(IMessageBoxes& messages)
     : output(std::make_shared<SoundOutput>(messages))
 {
@@ -548,6 +617,8 @@ void AudioPlayerFactory::SetBufferMs(int ms)
 
 std::unique_ptr<IMediaPlayer> AudioPlayerFactory::Create(PlayerRole)
 {
+    if (!SoundLibraries::Pulse())
+        return std::make_unique<SilentPlayer>(output);
     if (!output->Start())
         qFatal("The sound thread could not be started.");
     return std::make_unique<AudioPlayer>(output);

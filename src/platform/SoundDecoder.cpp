@@ -2,15 +2,21 @@
 #include "platform/SoundDecoder.h"
 
 #include "platform/FileAccess.h"
+#include "platform/SoundLibraries.h"
 
 #include <QFile>
 #include <cerrno>
 #include <fcntl.h>
-#include <sndfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+// Called only with a file open, which needs the library loaded.
+const SndfileFunctions& Sf()
+{
+    return *SoundLibraries::Sndfile();
+}
+
 // The highest rate a sound server accepts.
 constexpr int kMaxSampleRate = 384000;
 
@@ -29,6 +35,8 @@ SoundDecoder::~SoundDecoder()
 SoundDecoder::OpenResult SoundDecoder::Open(const QString& path)
 {
     Close();
+    if (!SoundLibraries::Sndfile())
+        return OpenResult::NotASound;
     const QByteArray name = QFile::encodeName(path);
     // Looked at before it is opened: opening a pipe or a device can wait for good.
     struct stat info { };
@@ -45,16 +53,16 @@ SoundDecoder::OpenResult SoundDecoder::Open(const QString& path)
         return OpenResult::Unreadable;
     }
     SF_INFO format {};
-    SNDFILE* opened = sf_open_fd(fd, SFM_READ, &format, SF_TRUE);
+    SNDFILE* opened = Sf().sf_open_fd(fd, SFM_READ, &format, SF_TRUE);
     if (!opened)
         return OpenResult::NotASound;
     // A header without samples would ring in silence: the first frame must decode.
     const bool formatUsable = format.channels >= 1 && format.samplerate >= 1 && format.samplerate <= kMaxSampleRate;
     if (formatUsable)
         mixBuffer.resize(static_cast<size_t>(format.channels));
-    if (!formatUsable || format.frames == 0 || sf_readf_short(opened, mixBuffer.data(), 1) != 1
-        || sf_seek(opened, 0, SEEK_SET) != 0) {
-        sf_close(opened);
+    if (!formatUsable || format.frames == 0 || Sf().sf_readf_short(opened, mixBuffer.data(), 1) != 1
+        || Sf().sf_seek(opened, 0, SEEK_SET) != 0) {
+        Sf().sf_close(opened);
         return OpenResult::NotASound;
     }
     file = opened;
@@ -69,7 +77,7 @@ SoundDecoder::OpenResult SoundDecoder::Open(const QString& path)
 void SoundDecoder::Close()
 {
     if (file)
-        sf_close(file);
+        Sf().sf_close(file);
     file = nullptr;
     sampleRate = fileChannels = outputChannels = 0;
     frames = position = 0;
@@ -81,7 +89,7 @@ bool SoundDecoder::Seek(std::int64_t frame)
         return false;
     if (frame == position)
         return true;
-    const sf_count_t reached = sf_seek(file, frame, SEEK_SET);
+    const sf_count_t reached = Sf().sf_seek(file, frame, SEEK_SET);
     if (reached < 0)
         return false;
     position = reached;
@@ -94,10 +102,10 @@ std::int64_t SoundDecoder::Read(std::int16_t* samples, std::int64_t maxFrames)
         return 0;
     sf_count_t got = 0;
     if (fileChannels == outputChannels) {
-        got = sf_readf_short(file, samples, maxFrames);
+        got = Sf().sf_readf_short(file, samples, maxFrames);
     } else {
         mixBuffer.resize(static_cast<size_t>(maxFrames * fileChannels));
-        got = sf_readf_short(file, mixBuffer.data(), maxFrames);
+        got = Sf().sf_readf_short(file, mixBuffer.data(), maxFrames);
         for (sf_count_t i = 0; i < got; ++i) {
             int sum = 0;
             for (int c = 0; c < fileChannels; ++c)
