@@ -2,6 +2,7 @@
 // Open and Save of a large alarm file: the reader and writer alone, then the window's commands
 // (dialog answered by the fake, real file access with fsync, list rebuilt), and the memory the
 // loaded list takes against the size of the file. Exits 1 when a figure misses its limit.
+#include "UserLikeAlarms.h"
 #include "model/AlarmTables.h"
 #include "storage/AlarmFile.h"
 #include "support/FakePlatform.h"
@@ -22,31 +23,6 @@ namespace {
 constexpr int kAlarms = 100000;
 constexpr double kLimitMs = 200.0;
 constexpr int kRuns = 7;
-
-AlarmEventArray ManyAlarms(int count)
-{
-    AlarmEventArray events;
-    events.Reserve(count);
-    for (int i = 0; i < count; ++i) {
-        AlarmEvent event;
-        const int repeat = i % 11 - 2;
-        event.dateText = repeat == kRepeatDaily ? QByteArray("Daily")
-            : repeat == kRepeatOnce             ? QByteArray("12/24/2030")
-                                                : QByteArray(kWeeklyChoices[static_cast<std::size_t>(repeat)].text);
-        char time[16];
-        std::snprintf(time, sizeof time, "%02d:%02d:%02d %s", i % 12 + 1, i / 12 % 60, i % 60, i % 2 ? "PM" : "AM");
-        event.timeText = time;
-        event.message = "Reminder number " + QByteArray::number(i) + ": take the medicine with water";
-        event.soundFile = "/home/user/Music/Alarms/alarm-" + QByteArray::number(i % 7) + ".wav";
-        event.repeatCode = repeat;
-        event.weekdayCode = WeekdayCodeFor(repeat);
-        event.autoAlert = i % 2;
-        event.autoKill = i % 3 == 0;
-        event.killMinutes = 5;
-        events.Append(event);
-    }
-    return events;
-}
 
 // The median of several runs, in milliseconds.
 double MedianMs(const std::function<void()>& run)
@@ -85,7 +61,7 @@ int main(int argc, char** argv)
     const QString path = dir.filePath(QStringLiteral("Config.txt"));
     bool ok = true;
 
-    const AlarmEventArray source = ManyAlarms(kAlarms);
+    const AlarmEventArray source = UserLikeAlarms(kAlarms);
     QByteArray bytes;
     const double writeMs = MedianMs([&] { bytes = WriteAlarmFile(source); });
     std::vector<AlarmEvent> read;

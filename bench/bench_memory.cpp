@@ -5,6 +5,7 @@
 // misses its limit.
 //
 //   bench_memory [alarms]      (default 100000)
+#include "UserLikeAlarms.h"
 #include "model/AlarmTables.h"
 #include "storage/AlarmFile.h"
 #include "support/FakePlatform.h"
@@ -23,30 +24,6 @@
 namespace {
 constexpr double kLimitBytesPerAlarm = 250.0;
 constexpr double kLimitAfterRatio = 1.10;
-
-// Alarms as a user's long list holds them: a message of their own, a few sounds, every kind of date.
-QByteArray ManyAlarmsFile(int count)
-{
-    AlarmEventArray events;
-    for (int i = 0; i < count; ++i) {
-        AlarmEvent event;
-        const int repeat = i % 11 - 2;
-        event.dateText = repeat == kRepeatDaily ? QByteArray("Daily")
-            : repeat == kRepeatOnce             ? QByteArray("12/24/2030")
-                                                : QByteArray(kWeeklyChoices[static_cast<std::size_t>(repeat)].text);
-        char time[16];
-        std::snprintf(time, sizeof time, "%02d:%02d:%02d %s", i % 12 + 1, i / 12 % 60, i % 60, i % 2 ? "PM" : "AM");
-        event.timeText = time;
-        event.message = "Reminder number " + QByteArray::number(i) + ": take the medicine with water";
-        event.soundFile = "/home/user/Music/Alarms/alarm-" + QByteArray::number(i % 7) + ".wav";
-        event.repeatCode = repeat;
-        event.autoAlert = i % 2;
-        event.autoKill = i % 3 == 0;
-        event.killMinutes = 5;
-        events.Append(event);
-    }
-    return WriteAlarmFile(events);
-}
 
 long long ResidentBytes()
 {
@@ -82,7 +59,7 @@ int main(int argc, char** argv)
     const QString path = dir.filePath(QStringLiteral("Config.txt"));
     {
         QFile file(path);
-        const QByteArray bytes = ManyAlarmsFile(count);
+        const QByteArray bytes = WriteAlarmFile(UserLikeAlarms(count));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return 2;
     }
