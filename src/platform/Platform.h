@@ -3,6 +3,7 @@
 
 #include "platform/Application.h"
 #include "platform/Clock.h"
+#include "platform/DesktopNotifications.h"
 #include "platform/FileAccess.h"
 #include "platform/FileDialogs.h"
 #include "platform/MediaPlayer.h"
@@ -22,4 +23,5 @@ struct Platform {
     IMediaPlayerFactory& players;
     ITrayIcon& tray;
     IApplication& app;
+    IDesktopNotifications& notifications;
 };

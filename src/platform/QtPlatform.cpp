@@ -108,7 +108,7 @@ QPoint QtApplication::CursorPos() const
 
 QtPlatform::QtPlatform()
     : players(std::make_unique<AudioPlayerFactory>(messages))
-    , platform { clock, timers, modal, fileDialogs, files, messages, *players, tray, app }
+    , platform { clock, timers, modal, fileDialogs, files, messages, *players, tray, app, notifications }
 {
 }
 

@@ -49,5 +49,6 @@ private:
     std::unique_ptr<IMediaPlayerFactory> players;
     QtTrayIcon tray;
     QtApplication app;
+    NoDesktopNotifications notifications;
     Platform platform;
 };

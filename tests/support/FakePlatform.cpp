@@ -305,7 +305,7 @@ void FakeTrayIcon::SetAvailable(bool nowAvailable)
 }
 
 FakePlatform::FakePlatform()
-    : platform { clock, timers, modal, fileDialogs, files, messages, players, tray, app }
+    : platform { clock, timers, modal, fileDialogs, files, messages, players, tray, app, notifications }
 {
     SetLocalTime(2024, 7, 3, 0, 5, 9);
 }

@@ -238,6 +238,46 @@ public:
     QPoint cursor { 100, 100 };
 };
 
+// Records what would be shown; a test answers an action as the user's click on it.
+class FakeDesktopNotifications final : public IDesktopNotifications {
+public:
+    struct Shown {
+        Kind kind;
+        QString summary;
+        QString body;
+        std::vector<Action> actions;
+    };
+    void Show(Kind kind, const QString& summary, const QString& body, const std::vector<Action>& actions) override
+    {
+        shown.push_back({ kind, summary, body, actions });
+        current[kind] = shown.size() - 1;
+    }
+    void Withdraw(Kind kind) override
+    {
+        withdrawn.push_back(kind);
+        current.erase(kind);
+    }
+    void SetActionHandler(std::function<void(Kind, const QString&)> handler) override { onAction = std::move(handler); }
+    // The notification of this kind on screen now, if any.
+    const Shown* Current(Kind kind) const
+    {
+        const auto found = current.find(kind);
+        return found == current.end() ? nullptr : &shown[found->second];
+    }
+    void Invoke(Kind kind, const QString& key)
+    {
+        if (onAction)
+            onAction(kind, key);
+    }
+
+    std::vector<Shown> shown;
+    std::vector<Kind> withdrawn;
+
+private:
+    std::map<Kind, std::size_t> current;
+    std::function<void(Kind, const QString&)> onAction;
+};
+
 // One of each fake, wired into a Platform. Time starts at a fixed local moment chosen by the test.
 class FakePlatform {
 public:
@@ -263,6 +303,7 @@ public:
     FakeMediaPlayerFactory players { clock };
     FakeTrayIcon tray;
     FakeApplication app;
+    FakeDesktopNotifications notifications;
 
 private:
     Platform platform;
