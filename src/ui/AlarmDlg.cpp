@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -133,11 +134,29 @@ void CAlarmDlg::CreateControls()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    auto* client = new QWidget(this);
-    layout->addWidget(client);
+    scrollArea = new QScrollArea(this);
+    scrollArea->setObjectName(QStringLiteral("ClientArea"));
+    scrollArea->setFrameShape(QFrame::NoFrame);
+    scrollArea->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(scrollArea);
+    // Parented from the start: a control's accessible interface is chosen by the window it is in.
+    auto* client = new QWidget(scrollArea);
 
     const std::span<const ControlTemplate> items = MainDialogTemplate();
     const std::vector<QWidget*> widgets = BuildDialog(*client, kMainDialogWidth, kMainDialogHeight, items);
+    scrollArea->setWidget(client);
+    // A control that takes the focus while scrolled out of sight is scrolled into it, whole (a text
+    // box is more than its cursor).
+    connect(qApp, &QApplication::focusChanged, this, [this, client](QWidget*, QWidget* now) {
+        if (!now || !client->isAncestorOf(now))
+            return;
+        const int margin = DialogUnits(client->font()).X(4);
+        // Of a control larger than the view, its top left part.
+        const QSize room = scrollArea->viewport()->size() - QSize(2 * margin, 2 * margin);
+        const QRect shown(now->mapTo(client, QPoint(0, 0)), now->size().boundedTo(room.expandedTo(QSize(1, 1))));
+        scrollArea->ensureVisible(
+            shown.center().x(), shown.center().y(), shown.width() / 2 + margin, shown.height() / 2 + margin);
+    });
     for (std::size_t i = 0; i < items.size(); ++i) {
         if (items[i].id > 0)
             controls[items[i].id] = widgets[i];
@@ -311,7 +330,7 @@ bool CAlarmDlg::OnInitDialog()
     alarmList->horizontalHeader()->resizeSection(2, listWidth - columnUnits.ReferencePixels(155));
     // New is the one reset of the whole program, so start-up goes through it too.
     OnFileNew();
-    setFixedSize(sizeHint());
+    FitToScreen();
     // The focus starts on the first control that takes it with Tab, as in any dialog.
     if (QWidget* first = FirstTabStop(controls, MainDialogTemplate()))
         first->setFocus(Qt::OtherFocusReason);

@@ -26,6 +26,8 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QRadioButton;
+class QScreen;
+class QScrollArea;
 class QTableView;
 
 // What the notification icon shows, filled once at initialisation, and whether it is shown.
@@ -80,6 +82,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
@@ -190,6 +193,11 @@ private:
     void FocusIfInWindow(QWidget* target);
     // ui/AlarmDlgCommands.cpp
     void CreateMenuBar();
+    // ui/AlarmDlgScreen.cpp: the window never exceeds the screen's available area; where the
+    // template is larger, the controls scroll.
+    QSize NaturalSize() const;
+    void FitToScreen();
+    void WatchScreen(QScreen* on);
 
     // Members, in the order the window declares them.
     QIcon appIcon;
@@ -246,6 +254,10 @@ private:
     QButtonGroup* frequencyGroup = nullptr;
     AlarmListModel* listModel = nullptr;
     QMenuBar* menuBar = nullptr;
+    // Holds the template's client area, which scrolls where the screen is smaller than it.
+    QScrollArea* scrollArea = nullptr;
+    bool screenWatched = false;
+    QMetaObject::Connection screenAreaWatch;
     std::map<int, QWidget*> controls;
     std::map<int, QAction*> menuCommands;
     // The form's field the user changed last, where the focus returns after a command.

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/DialogTemplate.h"
 
+#include "ui/DialogStyle.h"
 #include "ui/FitWidthValidator.h"
-#include "ui/GroupBoxStyle.h"
 #include "ui/ResourceIds.h"
 
 #include <QApplication>
@@ -147,7 +147,7 @@ QWidget* MakeControl(const ControlTemplate& item, QWidget* client)
         return new QRadioButton(caption, client);
     case K::GroupBox: {
         auto* box = new QGroupBox(caption, client);
-        box->setStyle(GroupBoxStyle::Instance());
+        box->setStyle(DialogStyle::Instance());
         return box;
     }
     case K::StaticText: {
@@ -281,6 +281,7 @@ QRect FitCaption(
 
 std::vector<QWidget*> BuildDialog(QWidget& client, int width, int height, std::span<const ControlTemplate> items)
 {
+    DialogStyle::Install();
     const DialogUnits units(client.font());
     client.setFixedSize(units.X(width), units.Y(height));
     std::vector<QWidget*> widgets;

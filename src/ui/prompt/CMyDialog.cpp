@@ -5,9 +5,11 @@
 #include "platform/ModalRunner.h"
 #include "ui/DialogTemplate.h"
 #include "ui/ResourceIds.h"
+#include "ui/WindowFit.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextDocument>
 #include <array>
 #include <vector>
@@ -69,9 +71,43 @@ void CMyDialog::CreateControls()
             break;
         }
     }
+    // The dialog may be made larger (a long log reads better so); the text grows with it and the
+    // buttons keep to the bottom centre. It starts at the template's size, or the screen's if smaller.
+    templateSize = size();
+    templateText = textEdit->geometry();
+    templateOk = okButton->geometry();
+    templateCancel = cancelButton->geometry();
+    FitToScreen();
     connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     // Esc and the close box end the dialog through reject() as Cancel does.
+}
+
+void CMyDialog::FitToScreen()
+{
+    QSize start = templateSize;
+    if (const QScreen* on = screen())
+        start = FittedWindowSize(templateSize, on->availableGeometry().size(), WindowFrameMargins(*this));
+    setMinimumSize(start);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    resize(start);
+}
+
+void CMyDialog::showEvent(QShowEvent* event)
+{
+    // The screen it opens on may be smaller than the one it was made for.
+    FitToScreen();
+    QDialog::showEvent(event);
+}
+
+void CMyDialog::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    const QSize grown = size() - templateSize;
+    textEdit->setGeometry(templateText.adjusted(0, 0, grown.width(), grown.height()));
+    const QPoint buttonShift(grown.width() / 2, grown.height());
+    okButton->setGeometry(templateOk.translated(buttonShift));
+    cancelButton->setGeometry(templateCancel.translated(buttonShift));
 }
 
 bool CMyDialog::OnInitDialog()

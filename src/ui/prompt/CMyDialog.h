@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDialog>
+#include <QRect>
 
 class IModalRunner;
 class QPlainTextEdit;
@@ -35,9 +36,19 @@ public:
 
 protected:
     bool OnInitDialog();
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void DoDataExchange(bool saveAndValidate);
     void OnTextChanged();
 
 private:
     void CreateControls();
+    // Starts at the template's size, or the screen's where that is smaller; never smaller than that.
+    void FitToScreen();
+
+    // The template's layout, which a larger dialog stretches.
+    QSize templateSize;
+    QRect templateText;
+    QRect templateOk;
+    QRect templateCancel;
 };
