@@ -6,6 +6,7 @@
 #include "model/AlarmTables.h"
 #include "storage/AlarmFile.h"
 #include "support/FakePlatform.h"
+#include "support/OffscreenScreens.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 
@@ -55,7 +56,7 @@ bool Report(const char* what, double ms, double limitMs)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenDesktop();
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Config.txt"));

@@ -6,6 +6,7 @@
 //   bench_list [alarms]      (default 100000; the budget is 10 ms an operation)
 
 #include "support/FakePlatform.h"
+#include "support/OffscreenScreens.h"
 #include "support/TestAccess.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
@@ -80,8 +81,7 @@ Figures Measure(const std::function<void(int run)>& prepare, const std::function
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenDesktop();
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
 

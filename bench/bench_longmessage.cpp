@@ -7,6 +7,7 @@
 //   bench_longmessage [megabytes]      (default 5)
 
 #include "support/FakePlatform.h"
+#include "support/OffscreenScreens.h"
 #include "support/TestAccess.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
@@ -55,8 +56,7 @@ Figures Measure(const std::function<void()>& run)
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenDesktop();
     QApplication app(argc, argv);
     const int megabytes = argc > 1 ? std::atoi(argv[1]) : 5;
     QTemporaryDir dir;

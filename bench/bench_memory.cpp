@@ -9,6 +9,7 @@
 #include "model/AlarmTables.h"
 #include "storage/AlarmFile.h"
 #include "support/FakePlatform.h"
+#include "support/OffscreenScreens.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 
@@ -52,7 +53,7 @@ bool Report(const char* what, double value, double limit, const char* unit)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenDesktop();
     QApplication app(argc, argv);
     const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
     QTemporaryDir dir;

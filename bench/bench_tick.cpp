@@ -9,6 +9,7 @@
 #include "engine/DueRule.h"
 #include "model/AlarmTables.h"
 #include "support/FakePlatform.h"
+#include "support/OffscreenScreens.h"
 #include "support/TestAccess.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
@@ -111,8 +112,7 @@ void Print(const char* what, const Figures& figures)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    UseOffscreenDesktop();
     // A zone with daylight saving, for the tick that examines the hour a spring change skips.
     qputenv("TZ", "America/New_York");
     tzset();

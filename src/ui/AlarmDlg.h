@@ -257,6 +257,7 @@ private:
     // Holds the template's client area, which scrolls where the screen is smaller than it.
     QScrollArea* scrollArea = nullptr;
     bool screenWatched = false;
+    const QScreen* fittedFor = nullptr;
     QMetaObject::Connection screenAreaWatch;
     std::map<int, QWidget*> controls;
     std::map<int, QAction*> menuCommands;

@@ -36,15 +36,11 @@ void CAlarmDlg::FitToScreen()
         // until nothing scrolls.
         setMinimumSize(fitted.boundedTo(MinimumScrollingSize(fontMetrics())));
         setMaximumSize(natural + QSize(bar, bar));
-        resize(fitted);
+        // Shown on the screen it was fitted for, only to a smaller size: the desktop placed the
+        // window for the size it had.
+        resize(isVisible() && on == fittedFor ? fitted.boundedTo(size()) : fitted);
     }
-    // The desktop placed the window before it knew this size: keep its frame on the screen.
-    if (isVisible()) {
-        const QRect frameRect(pos(), fitted.grownBy(frame));
-        const QPoint inside = PositionInside(frameRect, on->availableGeometry());
-        if (inside != frameRect.topLeft())
-            move(inside);
-    }
+    fittedFor = on;
 }
 
 void CAlarmDlg::WatchScreen(QScreen* on)

@@ -22,10 +22,11 @@ bool HandledHere(const QStyleOptionComplex* option)
     return box && !(box->subControls & QStyle::SC_GroupBoxCheckBox);
 }
 
-QColor Mix(const QColor& from, const QColor& to, qreal share)
+QColor Mix(const QColor& from, const QColor& to, float share)
 {
-    return QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * share,
-        from.greenF() + (to.greenF() - from.greenF()) * share, from.blueF() + (to.blueF() - from.blueF()) * share);
+    const auto channel = [share](float a, float b) { return a + (b - a) * share; };
+    return QColor::fromRgbF(
+        channel(from.redF(), to.redF()), channel(from.greenF(), to.greenF()), channel(from.blueF(), to.blueF()));
 }
 
 // How far apart two colours are, 0 to 1, as the eye weighs the channels.
@@ -84,7 +85,7 @@ QColor DialogStyle::IndicatorOutline(const QPalette& palette, bool enabled)
 {
     const QPalette::ColorGroup group = enabled ? QPalette::Active : QPalette::Disabled;
     return Mix(
-        palette.color(group, QPalette::Window), palette.color(group, QPalette::WindowText), enabled ? 0.55 : 0.3);
+        palette.color(group, QPalette::Window), palette.color(group, QPalette::WindowText), enabled ? 0.55F : 0.3F);
 }
 
 bool DialogStyle::DrawsFusionShapes() const
@@ -195,7 +196,7 @@ void DialogStyle::drawControl(
         if (frame && frame->frameShape == QFrame::StyledPanel && qobject_cast<const QAbstractScrollArea*>(widget)) {
             const bool focusedList = qobject_cast<const QAbstractItemView*>(widget) && (option->state & State_HasFocus);
             const QColor window = option->palette.color(QPalette::Window);
-            const QColor line = IsDark(option->palette) ? Mix(window, option->palette.color(QPalette::WindowText), 0.3)
+            const QColor line = IsDark(option->palette) ? Mix(window, option->palette.color(QPalette::WindowText), 0.3F)
                                                         : window.darker(140).lighter(108);
             DrawPixelFrame(option, painter, focusedList ? option->palette.color(QPalette::Highlight) : line);
             return;
@@ -209,7 +210,7 @@ void DialogStyle::drawControl(
         if (Distance(palette.color(QPalette::Disabled, QPalette::ButtonText), button)
             > 0.6 * Distance(enabled, button)) {
             QStyleOptionButton dimmed = *qstyleoption_cast<const QStyleOptionButton*>(option);
-            dimmed.palette.setColor(QPalette::Disabled, QPalette::ButtonText, Mix(button, enabled, 0.4));
+            dimmed.palette.setColor(QPalette::Disabled, QPalette::ButtonText, Mix(button, enabled, 0.4F));
             QProxyStyle::drawControl(element, &dimmed, painter, widget);
             return;
         }
@@ -254,7 +255,8 @@ int DialogStyle::styleHint(
 {
     if (hint == SH_Table_GridLineColor && option && IsDark(option->palette)) {
         // Fusion's grid is a shade off the window colour, which a dark list's base hides.
-        return Mix(option->palette.color(QPalette::Base), option->palette.color(QPalette::Text), 0.3).rgba();
+        return static_cast<int>(
+            Mix(option->palette.color(QPalette::Base), option->palette.color(QPalette::Text), 0.3F).rgba());
     }
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }

@@ -16,18 +16,6 @@ QSize FittedWindowSize(const QSize& natural, const QSize& available, const QMarg
     return fitted;
 }
 
-QPoint PositionInside(const QRect& frame, const QRect& available)
-{
-    QPoint topLeft = frame.topLeft();
-    if (frame.right() > available.right())
-        topLeft.rx() -= frame.right() - available.right();
-    if (frame.bottom() > available.bottom())
-        topLeft.ry() -= frame.bottom() - available.bottom();
-    topLeft.rx() = qMax(topLeft.x(), available.left());
-    topLeft.ry() = qMax(topLeft.y(), available.top());
-    return topLeft;
-}
-
 QMargins WindowFrameMargins(const QWidget& window)
 {
     if (const QWindow* handle = window.windowHandle(); handle && window.isVisible()) {

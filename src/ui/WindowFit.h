@@ -14,10 +14,6 @@ class QWidget;
 // so that only one direction scrolls.
 QSize FittedWindowSize(const QSize& natural, const QSize& available, const QMargins& frame, int scrollBar = 0);
 
-// Where a window frame goes so that it lies inside the available area: moved no further than it
-// must, its top left corner kept inside when it is larger.
-QPoint PositionInside(const QRect& frame, const QRect& available);
-
 // The window's frame as the desktop draws it once shown; before that, a title bar and borders as
 // most desktops draw them at this font.
 QMargins WindowFrameMargins(const QWidget& window);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/FakePlatform.h"
 #include "support/FormDriver.h"
+#include "support/OffscreenScreens.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 #include "ui/prompt/CMyDialog.h"
@@ -8,8 +9,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDir>
-#include <QFile>
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -25,13 +24,8 @@
 #include <set>
 
 namespace {
-// The screens the offscreen platform is given (see main): sizes in device pixels, and the logical
-// DPI that makes a scale factor (144: 1.5, 192: 2).
-struct ScreenSpec {
-    const char* name;
-    int width, height, dpi;
-};
-constexpr ScreenSpec kScreens[] = {
+// The screens the offscreen platform is given (see main).
+constexpr OffscreenScreen kScreens[] = {
     { "desktop", 1920, 1080, 96 },
     { "laptop", 1280, 800, 96 },
     { "netbook", 1024, 600, 96 },
@@ -440,34 +434,10 @@ void TstLayout::listMarksItsCurrentRowWhileFocused()
 
 int main(int argc, char** argv)
 {
-    // The offscreen platform with the screens above, from a file it reads at start.
-    QString screens;
-    int x = 0;
-    for (const ScreenSpec& screen : kScreens) {
-        screens += QStringLiteral(R"(%1{ "name": "%2", "x": %3, "y": 0, "width": %4, "height": %5, "logicalDpi": %6 })")
-                       .arg(screens.isEmpty() ? QString() : QStringLiteral(", "), QLatin1String(screen.name))
-                       .arg(x)
-                       .arg(screen.width)
-                       .arg(screen.height)
-                       .arg(screen.dpi);
-        x += screen.width;
-    }
-    const QString path
-        = QDir::temp().filePath(QStringLiteral("belvane-tst_layout-%1.json").arg(QCoreApplication::applicationPid()));
-    QFile config(path);
-    if (!config.open(QIODevice::WriteOnly)
-        || config.write(QStringLiteral(R"({ "screens": [ %1 ] })").arg(screens).toUtf8()) < 0)
-        qFatal("cannot write %s", qPrintable(path));
-    config.close();
-    qputenv("QT_QPA_PLATFORM", QStringLiteral("offscreen:configfile=%1").arg(path).toUtf8());
-    int status = 0;
-    {
-        QApplication app(argc, argv);
-        TstLayout test;
-        status = QTest::qExec(&test, argc, argv);
-    }
-    QFile::remove(path);
-    return status;
+    UseOffscreenScreens(kScreens);
+    QApplication app(argc, argv);
+    TstLayout test;
+    return QTest::qExec(&test, argc, argv);
 }
 
 #include "tst_layout.moc"
