@@ -5,6 +5,14 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
+namespace {
+// Rich text, so that the tooltip wraps a long line instead of running off the screen.
+QString ToolTipText(const QString& whole)
+{
+    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + whole.toHtmlEscaped() + QStringLiteral("</p>");
+}
+}
+
 CutTextToolTips::CutTextToolTips(QAbstractItemView* itemView)
     : QObject(itemView)
     , view(itemView)
@@ -12,18 +20,10 @@ CutTextToolTips::CutTextToolTips(QAbstractItemView* itemView)
     view->viewport()->installEventFilter(this);
 }
 
-QString CutTextToolTips::ToolTipText(const QString& whole)
-{
-    // Rich text, so that the tooltip wraps a long line instead of running off the screen.
-    QString text = whole;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return QStringLiteral("<p style=\"white-space:pre-wrap\">") + text.toHtmlEscaped() + QStringLiteral("</p>");
-}
-
 bool CutTextToolTips::IsCut(const QModelIndex& index, const QString& whole) const
 {
     const QString shown = index.data(Qt::DisplayRole).toString();
-    if (shown != whole || shown.contains(QLatin1Char('\n')) || shown.contains(QLatin1Char('\r')))
+    if (shown != whole)
         return true;
     return view->sizeHintForIndex(index).width() > view->visualRect(index).width();
 }
