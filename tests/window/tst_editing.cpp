@@ -840,14 +840,15 @@ void TstEditing::accessibleActionsAnswerBeforeTheDialogOpens()
         return int(QDialog::Rejected);
     });
     w.fake.fileDialogs.Queue(std::nullopt);
-    QObject* target = w.dlg.Control(id);
-    if (!target) {
-        for (QAction* action : w.dlg.MenuBar()->actions().front()->menu()->actions()) {
-            if (action->data().toInt() == id)
-                target = action;
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(w.dlg.Control(id));
+    if (!control) {
+        // The File menu's item, found as a screen reader walks the menu.
+        QAccessibleInterface* file = QAccessible::queryAccessibleInterface(w.dlg.MenuBar()->actions().front()->menu());
+        for (int i = 0; i < file->childCount(); ++i) {
+            if (const auto* action = qobject_cast<QAction*>(file->child(i)->object()); action->data().toInt() == id)
+                control = file->child(i);
         }
     }
-    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(target);
     QVERIFY(control && control->actionInterface());
     QCOMPARE(control->actionInterface()->actionNames().front(), QAccessibleActionInterface::pressAction());
 
