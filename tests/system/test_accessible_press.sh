@@ -17,8 +17,8 @@ PYTHON_ATSPI=/usr/bin/python3
 [ -x "$PYTHON_ATSPI" ] || PYTHON_ATSPI=python3
 "$PYTHON_ATSPI" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed (bash tools/deps.sh installs it)"
 
-# The alarm rings this many seconds after the start, once the window is up on the bus.
-LEAD=12
+# The alarm rings this many seconds after the start: after the presses before it, also on a busy machine.
+LEAD=20
 # The longest answer to a press that a tool may wait for.
 ANSWER_MS=1000
 
