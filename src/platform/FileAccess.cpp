@@ -27,13 +27,25 @@ int Classify(int error, const QByteArray& path)
     return ENOENT;
 }
 
+// 0 for a regular file; otherwise the refusal that names what it is.
+int NotAFile(const struct stat& info)
+{
+    if (S_ISREG(info.st_mode))
+        return 0;
+    if (S_ISDIR(info.st_mode))
+        return kErrorIsFolder;
+    if (S_ISFIFO(info.st_mode))
+        return kErrorIsPipe;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return kErrorIsDevice;
+    return kErrorNotRegularFile;
+}
+
 // What a file of this kind allows us to read: 0 for a regular file within the bound.
 int ReadableKind(const struct stat& info)
 {
-    if (S_ISDIR(info.st_mode))
-        return EACCES;
-    if (!S_ISREG(info.st_mode))
-        return EIO;
+    if (const int refused = NotAFile(info))
+        return refused;
     if (info.st_size > kMaxReadBytes)
         return kErrorFileTooLarge;
     return 0;
@@ -42,9 +54,7 @@ int ReadableKind(const struct stat& info)
 // What a file of this kind allows us to replace: 0 for a regular file.
 int WritableKind(const struct stat& info)
 {
-    if (S_ISDIR(info.st_mode))
-        return EACCES;
-    return S_ISREG(info.st_mode) ? 0 : kErrorNotRegularFile;
+    return NotAFile(info);
 }
 
 int WriteFully(int fd, const char* data, qsizetype size, off_t offset)

@@ -26,8 +26,13 @@ QAction* QtModalRunner::RunPopupMenu(QMenu& menu, const QPoint& screenPos)
 std::optional<QString> QtFileDialogs::Run(const FileDialogRequest& request)
 {
     // The desktop's own dialog where its platform theme or portal offers one, Qt's otherwise; exec()
-    // runs an event loop either way, so the clock goes on ticking under it.
-    QFileDialog dialog;
+    // runs an event loop either way, so the clock goes on ticking under it. Either kind is transient
+    // for its parent, except a window hidden in the tray or minimised, with which the desktop would
+    // hide the dialog too.
+    QWidget* parent = request.parent;
+    if (parent && (!parent->isVisible() || parent->isMinimized()))
+        parent = nullptr;
+    QFileDialog dialog(parent, request.caption);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(

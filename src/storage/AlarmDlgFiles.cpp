@@ -14,10 +14,11 @@
 #include <new>
 
 namespace {
-FileDialogRequest AlarmFileDialog(FileDialogRequest::Mode mode)
+FileDialogRequest AlarmFileDialog(FileDialogRequest::Mode mode, QWidget* window)
 {
     return { mode, QStringLiteral("Config.txt"),
-        { QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)") } };
+        { QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)") },
+        mode == FileDialogRequest::Mode::Open ? QStringLiteral("Open") : QStringLiteral("Save As"), window };
 }
 }
 
@@ -115,7 +116,8 @@ void CAlarmDlg::OnFileOpen()
 {
     if (!SaveModifiedAlarms())
         return;
-    const std::optional<QString> chosen = platform.fileDialogs.Run(AlarmFileDialog(FileDialogRequest::Mode::Open));
+    const std::optional<QString> chosen
+        = platform.fileDialogs.Run(AlarmFileDialog(FileDialogRequest::Mode::Open, this));
     if (!chosen || chosen->isEmpty())
         return;
     OpenAlarmFile(*chosen);
@@ -180,7 +182,8 @@ bool CAlarmDlg::SaveAlarms()
 
 bool CAlarmDlg::SaveAlarmsAs()
 {
-    const std::optional<QString> chosen = platform.fileDialogs.Run(AlarmFileDialog(FileDialogRequest::Mode::Save));
+    const std::optional<QString> chosen
+        = platform.fileDialogs.Run(AlarmFileDialog(FileDialogRequest::Mode::Save, this));
     if (!chosen || chosen->isEmpty())
         return false;
     alarmFilePath = *chosen;

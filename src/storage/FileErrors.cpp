@@ -19,7 +19,6 @@ QString FileErrorMessage(int error, const QString& path)
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR:
         text = "Access to %1 was denied.";
         break;
     case EBUSY:
@@ -38,6 +37,16 @@ QString FileErrorMessage(int error, const QString& path)
         break;
     case kErrorNotRegularFile:
         text = "%1 is not a regular file; it was left as it was.";
+        break;
+    case EISDIR:
+    case kErrorIsFolder:
+        text = "%1 is a folder, not a file; it was left as it was.";
+        break;
+    case kErrorIsPipe:
+        text = "%1 is a pipe, not a file; it was left as it was.";
+        break;
+    case kErrorIsDevice:
+        text = "%1 is a device, not a file; it was left as it was.";
         break;
     case kErrorFileTooLarge:
         text = "%1 is too large to be an alarm file; it was not read.";

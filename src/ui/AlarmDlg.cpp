@@ -6,6 +6,7 @@
 #include "ui/AlarmListModel.h"
 #include "ui/AppIcon.h"
 #include "ui/ButtonAccessibility.h"
+#include "ui/CutTextToolTips.h"
 #include "ui/DialogTemplate.h"
 #include "ui/ListRowDelegate.h"
 #include "ui/MenuAccessibility.h"
@@ -202,6 +203,7 @@ void CAlarmDlg::CreateControls()
     // A list of rows: it scrolls by whole rows, underlines the row under the mouse and frames no cell.
     alarmList->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     alarmList->setItemDelegate(new ListRowDelegate(alarmList));
+    new CutTextToolTips(alarmList);
     alarmList->verticalHeader()->hide();
     alarmList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     alarmList->verticalHeader()->setDefaultSectionSize(alarmList->fontMetrics().height() + 4);

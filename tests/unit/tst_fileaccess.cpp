@@ -2,6 +2,7 @@
 #include "model/AlarmTables.h"
 #include "platform/FileAccess.h"
 #include "storage/AlarmFile.h"
+#include "storage/FileErrors.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
@@ -52,10 +53,10 @@ void TstFileAccess::errorsNameTheCause()
     QByteArray bytes = "untouched";
     QCOMPARE(files.ReadAll(dir.filePath("absent.txt"), bytes), ENOENT);
     QCOMPARE(files.ReadAll(dir.filePath("no folder/Config.txt"), bytes), ENOTDIR);
-    QCOMPARE(files.ReadAll(dir.path(), bytes), EACCES);
+    QCOMPARE(files.ReadAll(dir.path(), bytes), kErrorIsFolder);
     QCOMPARE(bytes, QByteArray("untouched"));
     QCOMPARE(files.ReplaceWith(dir.filePath("no folder/Config.txt"), "0\r\n"), ENOTDIR);
-    QCOMPARE(files.ReplaceWith(dir.path(), "0\r\n"), EACCES);
+    QCOMPARE(files.ReplaceWith(dir.path(), "0\r\n"), kErrorIsFolder);
     QVERIFY(QDir(dir.path()).isEmpty());
 }
 

@@ -152,20 +152,22 @@ void TstHostileTargets::everyCommandOnTarget_data()
     QTest::addColumn<bool>("sameFile");
     QTest::addColumn<int>("sound");
 
-    const QByteArray unreadable = "An unknown error occurred while accessing %1.";
-    const QByteArray notRegular = "%1 is not a regular file; it was left as it was.";
-    const QByteArray denied = "Access to %1 was denied.";
+    const QByteArray pipe = "%1 is a pipe, not a file; it was left as it was.";
+    const QByteArray device = "%1 is a device, not a file; it was left as it was.";
+    const QByteArray folder = "%1 is a folder, not a file; it was left as it was.";
     const int unplayable = int(SoundDecoder::OpenResult::Unreadable);
     const int notASound = int(SoundDecoder::OpenResult::NotASound);
     // open/save: the box shown, "loaded" or "saved" when none; sameFile: the save rewrote the file in
     // place (its inode stays); sound: what the player's decoder makes of it (the reminder then plays the tone).
-    QTest::newRow("named pipe nobody writes: refused, left a pipe")
-        << Kind::Fifo << unreadable << notRegular << true << unplayable;
-    QTest::newRow("/dev/zero: refused unread, left a device")
-        << Kind::DevZero << unreadable << notRegular << true << unplayable;
-    QTest::newRow("/dev/null: refused, left a device")
-        << Kind::DevNull << unreadable << notRegular << true << unplayable;
-    QTest::newRow("folder: denied, left a folder") << Kind::Folder << denied << denied << true << unplayable;
+    // A refusal names what the target is, for reading and writing alike.
+    QTest::newRow("named pipe nobody writes: refused as a pipe, left a pipe")
+        << Kind::Fifo << pipe << pipe << true << unplayable;
+    QTest::newRow("/dev/zero: refused unread as a device, left a device")
+        << Kind::DevZero << device << device << true << unplayable;
+    QTest::newRow("/dev/null: refused as a device, left a device")
+        << Kind::DevNull << device << device << true << unplayable;
+    QTest::newRow("folder: refused as a folder, left a folder")
+        << Kind::Folder << folder << folder << true << unplayable;
     QTest::newRow("40 GB sparse file: refused unread, then replaced by the save")
         << Kind::Sparse << QByteArray("%1 is too large to be an alarm file; it was not read.") << QByteArray("saved")
         << false << unplayable;
