@@ -10,10 +10,21 @@
 namespace {
 constexpr int kSignals[] = { SIGTERM, SIGINT, SIGHUP };
 int pipeEnds[2] = { -1, -1 };
+// The signals this program handles; read by the handler, so written only before it is installed.
+volatile sig_atomic_t handledSignals = 0;
 
 extern "C" void OnTerminationSignal(int)
 {
     const int savedErrno = errno;
+    // Whatever comes second, of any of the three kinds, ends the process at once: all three go back
+    // to their default here (sigaction is async-signal-safe), not only the one that came.
+    struct sigaction fallback = {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    for (int number : kSignals) {
+        if (handledSignals & (1 << number))
+            ::sigaction(number, &fallback, nullptr);
+    }
     const char byte = 1;
     // Non-blocking: a full pipe already holds a wake-up.
     [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
@@ -38,16 +49,22 @@ TerminationSignals::TerminationSignals(std::function<void()> handler)
     });
     struct sigaction action = {};
     action.sa_handler = OnTerminationSignal;
+    // The other two wait while the handler disarms them, so that they find the default when it returns.
     sigemptyset(&action.sa_mask);
-    // SA_RESETHAND: should the GUI thread never get to it, a second signal ends the process.
-    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (int number : kSignals)
+        sigaddset(&action.sa_mask, number);
+    action.sa_flags = SA_RESTART;
     for (int number : kSignals) {
         // A signal ignored from the start (nohup's SIGHUP, SIGINT of a background job) stays ignored.
         struct sigaction previous = {};
         if (::sigaction(number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
             continue;
-        ::sigaction(number, &action, nullptr);
         handled |= 1u << number;
+    }
+    handledSignals = static_cast<sig_atomic_t>(handled);
+    for (int number : kSignals) {
+        if (handled & (1u << number))
+            ::sigaction(number, &action, nullptr);
     }
 }
 
@@ -60,6 +77,7 @@ TerminationSignals::~TerminationSignals()
         if (handled & (1u << number))
             ::sigaction(number, &action, nullptr);
     }
+    handledSignals = 0;
     delete notifier;
     notifier = nullptr;
     for (int& end : pipeEnds) {

@@ -60,11 +60,6 @@ bool CAlarmDlg::OnQueryEndSession()
     return SaveModifiedAlarms();
 }
 
-void CAlarmDlg::ForgetUnsavedAlarms()
-{
-    MarkAlarmsSaved(events.CurrentRevision(), events.Count() == 0);
-}
-
 void CAlarmDlg::OnFileNew()
 {
     if (!SaveModifiedAlarms())
