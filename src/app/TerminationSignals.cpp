@@ -2,6 +2,7 @@
 #include "app/TerminationSignals.h"
 
 #include <QSocketNotifier>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
@@ -12,8 +13,12 @@ constexpr int kSignals[] = { SIGTERM, SIGINT, SIGHUP };
 int pipeEnds[2] = { -1, -1 };
 // The signals this program handles; read by the handler, so written only before it is installed.
 volatile sig_atomic_t handledSignals = 0;
+// How many have come. Atomic across threads: a process-wide signal may be taken by any thread, so
+// two of them can be in the handler at once (both pending when a stopped process is continued).
+std::atomic<int> signalsCome { 0 };
+static_assert(std::atomic<int>::is_always_lock_free, "used in a signal handler");
 
-extern "C" void OnTerminationSignal(int)
+extern "C" void OnTerminationSignal(int number)
 {
     const int savedErrno = errno;
     // Whatever comes second, of any of the three kinds, ends the process at once: all three go back
@@ -21,9 +26,16 @@ extern "C" void OnTerminationSignal(int)
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
-    for (int number : kSignals) {
-        if (handledSignals & (1 << number))
-            ::sigaction(number, &fallback, nullptr);
+    for (int handled : kSignals) {
+        if (handledSignals & (1 << handled))
+            ::sigaction(handled, &fallback, nullptr);
+    }
+    if (signalsCome.fetch_add(1) > 0) {
+        // A second one that got into the handler on another thread before the first disarmed it:
+        // sent again, it takes its default action once this handler returns and unblocks it.
+        ::raise(number);
+        errno = savedErrno;
+        return;
     }
     const char byte = 1;
     // Non-blocking: a full pipe already holds a wake-up.
@@ -78,6 +90,7 @@ TerminationSignals::~TerminationSignals()
             ::sigaction(number, &action, nullptr);
     }
     handledSignals = 0;
+    signalsCome = 0;
     delete notifier;
     notifier = nullptr;
     for (int& end : pipeEnds) {
