@@ -47,7 +47,8 @@ void SessionEnd::OnEnd()
 
 void SessionEnd::OnNormalEnd()
 {
-    if (!ended && !dialog.AlarmsModified())
+    // Exit ends only once the question was answered (or nothing was unsaved).
+    if (!ended)
         RecoveryFile::Discard(kept);
 }
 

@@ -23,8 +23,8 @@ public:
     // Die or a termination signal: the program ends with nobody to ask, its unsaved alarms (unless
     // the user discarded them at the session's question) kept in the recovery file.
     void OnEnd();
-    // The program ends by the user's Exit, with nothing unsaved: a recovery copy this run wrote at
-    // a checkpoint is no longer needed.
+    // The program ended by the user's Exit, its question answered: a recovery copy this run wrote
+    // at a checkpoint is no longer needed, and the next start does not report it.
     void OnNormalEnd();
 
     // 0, or 1 when the unsaved alarms could be kept nowhere.

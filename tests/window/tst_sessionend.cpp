@@ -119,6 +119,8 @@ void TstSessionEnd::sessionManagerMessages_data()
         << "file" << QStringList { "add", "save", "exit:Cancel" } << 1 << false << 1 << true << -1;
     QTest::newRow("checkpoint, then more: one copy, the later list")
         << "file" << QStringList { "add", "save", "add", "save" } << 0 << false << 1 << true << -1;
+    QTest::newRow("checkpoint, then Exit, Discard: no copy left to report")
+        << "file" << QStringList { "add", "save", "exit:Discard" } << 1 << false << 0 << true << 0;
     QTest::newRow("asking, Cancel: the manager is cancelled")
         << "file" << QStringList { "add", "ask:Cancel" } << 1 << true << 0 << true << -1;
     QTest::newRow("asking, Save, then the session goes on")
@@ -188,6 +190,10 @@ void TstSessionEnd::sessionManagerMessages()
             QTest::keyClick(w.dlg.Control(IDC_MESSAGE), Qt::Key_X, Qt::ControlModifier);
         }
     }
+
+    // What start-up does once the window's loop has ended.
+    if (w.fake.app.quitRequested)
+        w.sessionEnd.OnNormalEnd();
 
     QCOMPARE(w.fake.messages.questions.size(), questions);
     QCOMPARE(cancelled, managerCancelled);
