@@ -75,6 +75,8 @@ void TstRecoveryFile::folderFromTheEnvironment_data()
     QTest::newRow("HOME unset: the user database") << QString() << QString() << own + "/.local/state/belvane";
     QTest::newRow("HOME relative") << "home" << QString() << own + "/.local/state/belvane";
     QTest::newRow("HOME missing") << "/nonexistent" << QString() << own + "/.local/state/belvane";
+    QTest::newRow("HOME another user's") << "TMP/theirs" << QString() << own + "/.local/state/belvane";
+    QTest::newRow("XDG_STATE_HOME another user's") << "TMP" << "TMP/theirs" << "TMP/.local/state/belvane";
 }
 
 void TstRecoveryFile::folderFromTheEnvironment()
@@ -86,6 +88,12 @@ void TstRecoveryFile::folderFromTheEnvironment()
     QVERIFY(::chmod(QFile::encodeName(dir->filePath(QStringLiteral("shared"))).constData(), 0777) == 0);
     for (QString* text : { &home, &stateHome, &folder })
         text->replace(QStringLiteral("TMP"), dir->path());
+    if (home.endsWith(QLatin1String("/theirs")) || stateHome.endsWith(QLatin1String("/theirs"))) {
+        const QString theirs = dir->filePath(QStringLiteral("theirs"));
+        QVERIFY(QDir().mkdir(theirs));
+        if (::chown(QFile::encodeName(theirs).constData(), 65534, 65534) != 0)
+            QSKIP("giving a folder to another user takes root");
+    }
     if (home.isNull())
         qunsetenv("HOME");
     else
