@@ -15,8 +15,11 @@ SessionEnd::SessionEnd(CAlarmDlg& window, Platform& platformServices)
 
 void SessionEnd::OnSaveYourself(ISessionRequest& request)
 {
-    if (!dialog.AlarmsModified())
+    if (!dialog.AlarmsModified()) {
+        // Saved since an earlier checkpoint kept them: that copy would only be reported in vain.
+        RecoveryFile::Discard(kept);
         return;
+    }
     if (!request.AllowsInteraction()) {
         if (!KeepUnsavedAlarms())
             request.Cancel();
@@ -39,7 +42,9 @@ void SessionEnd::OnEnd()
         return;
     ended = true;
     const bool discarded = discardedRevision == dialog.Events().CurrentRevision();
-    if (dialog.AlarmsModified() && !discarded && !KeepUnsavedAlarms())
+    if (!dialog.AlarmsModified() || discarded)
+        RecoveryFile::Discard(kept);
+    else if (!KeepUnsavedAlarms())
         exitStatus = 1;
     platform.tray.Delete();
     platform.app.PostQuit(exitStatus);

@@ -76,7 +76,9 @@ void TstRecoveryFile::folderFromTheEnvironment_data()
     QTest::newRow("HOME relative") << "home" << QString() << own + "/.local/state/belvane";
     QTest::newRow("HOME missing") << "/nonexistent" << QString() << own + "/.local/state/belvane";
     QTest::newRow("HOME another user's") << "TMP/theirs" << QString() << own + "/.local/state/belvane";
-    QTest::newRow("XDG_STATE_HOME another user's") << "TMP" << "TMP/theirs" << "TMP/.local/state/belvane";
+    QTest::newRow("XDG_STATE_HOME another user's") << "TMP"
+                                                   << "TMP/theirs"
+                                                   << "TMP/.local/state/belvane";
 }
 
 void TstRecoveryFile::folderFromTheEnvironment()

@@ -103,9 +103,9 @@ void TstSessionEnd::sessionManagerMessages_data()
 {
     QTest::addColumn<QString>("start");
     // add: an alarm through the form; save: a save-yourself without interaction; ask:ANSWER: one
-    // that lets the program ask, the question answered so; die: the manager's Die (the Quit event Qt
-    // turns it into); exit:ANSWER: Ctrl+X afterwards, the session having gone on (a checkpoint, or a
-    // shutdown another program cancelled).
+    // that lets the program ask, the question answered so; ctrl+s: Save; die: the manager's Die
+    // (the Quit event Qt turns it into); exit[:ANSWER]: Ctrl+X, the session having gone on (a
+    // checkpoint, or a shutdown another program cancelled).
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<int>("questions");
     QTest::addColumn<bool>("managerCancelled");
@@ -121,6 +121,8 @@ void TstSessionEnd::sessionManagerMessages_data()
         << "file" << QStringList { "add", "save", "add", "save" } << 0 << false << 1 << true << -1;
     QTest::newRow("checkpoint, then Exit, Discard: no copy left to report")
         << "file" << QStringList { "add", "save", "exit:Discard" } << 1 << false << 0 << true << 0;
+    QTest::newRow("checkpoint, then Save, then Die: no copy left to report")
+        << "file" << QStringList { "add", "save", "ctrl+s", "die" } << 0 << false << 0 << false << 0;
     QTest::newRow("asking, Cancel: the manager is cancelled")
         << "file" << QStringList { "add", "ask:Cancel" } << 1 << true << 0 << true << -1;
     QTest::newRow("asking, Save, then the session goes on")
@@ -184,6 +186,8 @@ void TstSessionEnd::sessionManagerMessages()
             QEvent quit(QEvent::Quit);
             QCoreApplication::sendEvent(qApp, &quit);
             QCoreApplication::processEvents();
+        } else if (step == QLatin1String("ctrl+s")) {
+            QTest::keyClick(w.dlg.Control(IDC_MESSAGE), Qt::Key_S, Qt::ControlModifier);
         } else if (step.startsWith(QLatin1String("exit"))) {
             if (!answer.isEmpty())
                 w.fake.messages.QueueSaveChanges(AnswerNamed(answer));
