@@ -4,7 +4,8 @@
 # Qt's session path as a real one does. A checkpoint keeps the unsaved alarms in the recovery file
 # but leaves them unsaved (Ctrl+X still asks); so does a shutdown that is then cancelled; Cancel in
 # the question that a shutdown with interaction asks cancels the shutdown; Die ends the program
-# without a question, its alarms kept.
+# without a question, its alarms kept. With no place to keep them the manager hears that the save
+# failed, and the program ends with status 1.
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
 SM=${BELVANE_SESSION_MANAGER:-}
@@ -108,4 +109,25 @@ kept=$(find "$HOME/.local/state/belvane" "$XDG_RUNTIME_DIR" -name '*unsaved-alar
 [ "$kept" = 1 ] || fail "$kept recovery files after Die, not one"
 grep -q "kept in $RECOVERY" "$WORK/belvane.1.log" || fail "stderr does not say where the alarms went"
 note "Die ends the program at once, no question, the alarm kept"
+
+# No place for the alarms (the state folder a file, the runtime folder open to others, no alarm
+# file): the manager is told the save failed, and Die ends the program with status 1.
+rm -rf "$HOME/.local/state/belvane"
+echo "not a folder" >"$HOME/.local/state/belvane"
+chmod 0755 "$XDG_RUNTIME_DIR"
+start_belvane
+MAIN=$(wait_for_window Belvane 15)
+wait_until 10 "the second copy registering with the session manager" test "$(said_count registered)" = 2
+send_keys "$MAIN" Tab Tab Tab Tab Tab Tab Tab Tab
+xdotool type --delay 20 "Call Ben"
+xdotool key Return
+sleep 0.3
+sm shutdown
+wait_until 10 "Belvane telling the manager it could not keep the alarms" \
+    test "$(said_count "save-yourself-done success=0")" = 2
+sm die
+wait_for_exit "$BELVANE_PID" 10 "Belvane after Die with no place for its alarms"
+chmod 0700 "$XDG_RUNTIME_DIR"
+[ "$EXIT_STATUS" = 1 ] || fail "Die with the alarms kept nowhere ended with status $EXIT_STATUS, not 1"
+note "no place for the alarms: the manager hears that the save failed, and the status is 1"
 note "passed"
