@@ -58,7 +58,8 @@ wait_until 10 "Belvane registering with the session manager" said registered
 send_keys "$MAIN" Tab Tab Tab Tab Tab Tab Tab Tab
 xdotool type --delay 20 "Call Ana"
 xdotool key Return
-wait_until 5 "the alarm reaching the list" true
+# The key goes through the X server, the manager's message through its own socket: the key first.
+sleep 0.5
 
 # A checkpoint: the session goes on.
 sm checkpoint
@@ -121,7 +122,7 @@ wait_until 10 "the second copy registering with the session manager" test "$(sai
 send_keys "$MAIN" Tab Tab Tab Tab Tab Tab Tab Tab
 xdotool type --delay 20 "Call Ben"
 xdotool key Return
-sleep 0.3
+sleep 0.5
 sm shutdown
 wait_until 10 "Belvane telling the manager it could not keep the alarms" \
     test "$(said_count "save-yourself-done success=0")" = 2
