@@ -2,19 +2,21 @@
 #include "app/AlarmApp.h"
 
 #include "app/CommandLine.h"
+#include "app/SessionEnd.h"
 #include "app/TerminationSignals.h"
 #include "platform/InstanceChannel.h"
 #include "platform/QtPlatform.h"
 #include "platform/RecoveryFile.h"
+#include "platform/SessionEvents.h"
 #include "platform/SingleInstanceLock.h"
-#include "storage/AlarmFile.h"
 #include "ui/AlarmDlg.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QSessionManager>
+#include <QFile>
+#include <QStringList>
 #include <cstdio>
-#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 constexpr auto kInstanceMarker = "BELVANE_PROGRAM_TIMER_ISH!!!";
@@ -27,20 +29,6 @@ QStringList Arguments(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments.push_back(QString::fromLocal8Bit(argv[i]));
     return arguments;
-}
-
-// The program must end with nobody to ask: what is unsaved goes to the recovery file. True when
-// nothing is left unsaved.
-bool KeepUnsavedAlarms(const CAlarmDlg& dialog, Platform& platform)
-{
-    if (!dialog.AlarmsModified())
-        return true;
-    if (const int error = RecoveryFile::Write(platform.files, WriteAlarmFile(dialog.Events()))) {
-        std::fprintf(stderr, "belvane: the unsaved alarms could not be kept in %s: %s\n",
-            qPrintable(RecoveryFile::Path()), std::strerror(error));
-        return false;
-    }
-    return true;
 }
 }
 
@@ -78,28 +66,11 @@ bool CAlarmApp::InitInstance()
     QtPlatform platform;
     {
         CAlarmDlg dialog(platform.Get());
-        TerminationSignals endSignals([&] {
-            KeepUnsavedAlarms(dialog, platform.Get());
-            platform.Get().tray.Delete();
-            platform.Get().app.PostQuit(0);
-        });
-        // The session manager asks before the desktop session ends (logout, shutdown).
-        QObject::connect(&application, &QGuiApplication::commitDataRequest, &dialog, [&](QSessionManager& manager) {
-            if (!dialog.AlarmsModified())
-                return;
-            if (!manager.allowsInteraction()) {
-                if (KeepUnsavedAlarms(dialog, platform.Get()))
-                    dialog.ForgetUnsavedAlarms();
-                return;
-            }
-            if (!dialog.OnQueryEndSession()) {
-                manager.cancel();
-                return;
-            }
-            // Discarded or saved: the quit at the session's end closes the window without a question.
-            dialog.ForgetUnsavedAlarms();
-            manager.release();
-        });
+        SessionEnd sessionEnd(dialog, platform.Get());
+        TerminationSignals endSignals([&] { sessionEnd.OnEnd(); });
+        // The session manager's save-yourself and Die (logout, shutdown, a checkpoint).
+        QtSessionEvents sessionEvents(
+            [&](ISessionRequest& request) { sessionEnd.OnSaveYourself(request); }, [&] { sessionEnd.OnEnd(); });
         InstanceChannel channel([&dialog](const QString& path) { dialog.OpenDocumentFile(path); });
         // The modal run of a window that has no owner: it disables no other window. QDialog::exec()
         // would make it application-modal and so block every other top-level window, such as an
@@ -110,19 +81,29 @@ bool CAlarmApp::InitInstance()
         QMetaObject::invokeMethod(
             &dialog,
             [&] {
-                const QString leftOver = RecoveryFile::ClaimLeftOver();
-                if (!leftOver.isEmpty())
+                // The file named may be a copy an earlier run kept: it opens from where it is moved to.
+                struct stat named { };
+                const bool namedExists = !file.isEmpty() && ::stat(QFile::encodeName(file).constData(), &named) == 0;
+                QString toOpen = file;
+                QStringList leftOvers;
+                for (const RecoveryFile::Kept& leftOver : RecoveryFile::ClaimLeftOvers(file)) {
+                    leftOvers.push_back(leftOver.path);
+                    if (namedExists && leftOver.device == named.st_dev && leftOver.inode == named.st_ino)
+                        toOpen = leftOver.path;
+                }
+                if (!leftOvers.isEmpty())
                     platform.Get().messages.ShowNoticeNonBlocking(
                         QStringLiteral("Belvane ended last time with alarms that were not saved. They were "
                                        "kept in %1; File > Open loads them.")
-                            .arg(leftOver));
+                            .arg(leftOvers.join(QStringLiteral(", "))));
                 // Listening first: a later copy need not wait for an error box about this file.
                 channel.Listen();
-                if (!file.isEmpty())
-                    dialog.OpenDocumentFile(file);
+                if (!toOpen.isEmpty())
+                    dialog.OpenDocumentFile(toOpen);
             },
             Qt::QueuedConnection);
-        QApplication::exec();
+        exitStatus = QApplication::exec();
+        sessionEnd.OnNormalEnd();
     }
     return false;
 }

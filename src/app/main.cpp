@@ -23,5 +23,5 @@ int main(int argc, char* argv[])
     PreferXWayland();
     CAlarmApp app(argc, argv);
     app.InitInstance();
-    return 0;
+    return app.ExitStatus();
 }

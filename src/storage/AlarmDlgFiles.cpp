@@ -61,11 +61,6 @@ bool CAlarmDlg::OnQueryEndSession()
     return SaveModifiedAlarms();
 }
 
-void CAlarmDlg::ForgetUnsavedAlarms()
-{
-    MarkAlarmsSaved(events.CurrentRevision(), events.Count() == 0);
-}
-
 void CAlarmDlg::OnFileNew()
 {
     if (!SaveModifiedAlarms())

@@ -64,16 +64,16 @@ public:
     // A file named from outside (the command line, a later copy): opened as Open opens it, after the
     // unsaved-changes question.
     void OpenDocumentFile(const QString& path);
-    // The desktop session is ending and the user may be asked: false when the session should not end.
+    // The desktop session may end and the user may be asked: false when the session should not end.
+    // It leaves the alarms unsaved unless they were saved: the session may go on.
     bool OnQueryEndSession();
-    // The unsaved alarms were dealt with for the session's end (discarded by the user or kept in the
-    // recovery file): the quit that follows, which closes the window, does not ask about them again.
-    void ForgetUnsavedAlarms();
 
     // Read-only views for tests and benchmarks.
     const AlarmEventArray& Events() const { return events; }
     int SelectedIndex() const { return selectedIndex; }
     const QByteArray& LogText() const { return logText; }
+    // The alarm file last opened or saved; empty before either.
+    const QString& AlarmFilePath() const { return alarmFilePath; }
     QMenuBar* MenuBar() const { return menuBar; }
 
 protected:
