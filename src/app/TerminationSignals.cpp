@@ -10,36 +10,67 @@
 
 namespace {
 constexpr int kSignals[] = { SIGTERM, SIGINT, SIGHUP };
+// How long a second signal leaves the GUI thread to finish writing the alarms before the process
+// ends: a session's end sends SIGHUP right behind SIGTERM, and ending at once would lose the list.
+constexpr unsigned kGraceSeconds = 1;
 int pipeEnds[2] = { -1, -1 };
 // The signals this program handles; read by the handler, so written only before it is installed.
 volatile sig_atomic_t handledSignals = 0;
+// The second signal, which ends the process when the grace runs out.
+volatile sig_atomic_t endingSignal = 0;
 // How many have come. Atomic across threads: a process-wide signal may be taken by any thread, so
 // two of them can be in the handler at once (both pending when a stopped process is continued).
 std::atomic<int> signalsCome { 0 };
 static_assert(std::atomic<int>::is_always_lock_free, "used in a signal handler");
 
-extern "C" void OnTerminationSignal(int number)
+void RestoreDefault(int number)
 {
-    const int savedErrno = errno;
-    // Whatever comes second, of any of the three kinds, ends the process at once: all three go back
-    // to their default here (sigaction is async-signal-safe), not only the one that came.
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
-    for (int handled : kSignals) {
-        if (handledSignals & (1 << handled))
-            ::sigaction(handled, &fallback, nullptr);
-    }
-    if (signalsCome.fetch_add(1) > 0) {
-        // A second one that got into the handler on another thread before the first disarmed it:
-        // sent again, it takes its default action once this handler returns and unblocks it.
-        ::raise(number);
+    ::sigaction(number, &fallback, nullptr);
+}
+
+// The grace is over and the program has not ended by itself: the second signal takes its default
+// action, so the status says which signal ended it.
+extern "C" void OnGraceOver(int)
+{
+    const int number = endingSignal != 0 ? endingSignal : SIGTERM;
+    RestoreDefault(number);
+    ::raise(number);
+}
+
+extern "C" void OnTerminationSignal(int number)
+{
+    const int savedErrno = errno;
+    const int come = signalsCome.fetch_add(1);
+    if (come == 0) {
+        const char byte = 1;
+        // Non-blocking: a full pipe already holds a wake-up.
+        [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
         errno = savedErrno;
         return;
     }
-    const char byte = 1;
-    // Non-blocking: a full pipe already holds a wake-up.
-    [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
+    if (come == 1) {
+        // The second, of any kind: the process ends within the grace, sooner when the GUI thread
+        // finishes by itself; a third ends it at once (all three back to their default; sigaction
+        // and alarm are async-signal-safe).
+        endingSignal = number;
+        for (int handled : kSignals) {
+            if (handledSignals & (1 << handled))
+                RestoreDefault(handled);
+        }
+        struct sigaction grace = {};
+        grace.sa_handler = OnGraceOver;
+        sigemptyset(&grace.sa_mask);
+        ::sigaction(SIGALRM, &grace, nullptr);
+        ::alarm(kGraceSeconds);
+        errno = savedErrno;
+        return;
+    }
+    // A third that got into the handler before the second disarmed it: sent again, it takes its
+    // default action once this handler returns and unblocks it.
+    ::raise(number);
     errno = savedErrno;
 }
 }
@@ -89,7 +120,9 @@ TerminationSignals::~TerminationSignals()
         if (handled & (1u << number))
             ::sigaction(number, &action, nullptr);
     }
+    ::alarm(0);
     handledSignals = 0;
+    endingSignal = 0;
     signalsCome = 0;
     delete notifier;
     notifier = nullptr;

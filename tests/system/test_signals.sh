@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Termination signals: the first of SIGTERM, SIGINT and SIGHUP is handed to the program, which ends
-# in order (status 0); a second one of any kind ends it at once, even when both reach a process that
-# was stopped and then continued (the second comes before the first is handled).
+# in order (status 0); a second one of any kind, even when both reach a process that was stopped and
+# then continued (the second comes before the first is handled), still lets it write the unsaved alarms
+# and ends it within a second or two.
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
 # A background job of a script starts with SIGINT ignored, which the program respects: these copies
@@ -23,6 +24,7 @@ has_own_window()
 }
 
 start_display
+start_window_manager
 
 for first in TERM HUP INT; do
     start_with_sigint
@@ -33,17 +35,24 @@ for first in TERM HUP INT; do
 done
 note "a first signal ends the program in order"
 
+STATE=$HOME/.local/state/belvane
 for pair in "TERM HUP" "HUP INT" "INT TERM"; do
     set -- $pair
     start_with_sigint
-    wait_until 15 "the program's window showing" has_own_window
+    main=$(wait_for_window Belvane 15)
+    # An unsaved alarm through the form (Enter in the message box adds it).
+    send_keys "$main" Tab Tab Tab Tab Tab Tab Tab Tab
+    xdotool type --delay 20 "kept after SIG$1 SIG$2"
+    xdotool key Return
+    sleep 0.3
+    rm -rf "$STATE"
     kill -STOP "$BELVANE_PID"
     kill -"$1" "$BELVANE_PID"
     kill -"$2" "$BELVANE_PID"
     kill -CONT "$BELVANE_PID"
-    wait_for_exit "$BELVANE_PID" 5 "the program after SIG$1 then SIG$2"
-    # 128 + the signal's number: ended by the signal itself, not by the handler's orderly quit.
-    [ "$EXIT_STATUS" -gt 128 ] || fail "SIG$1 then SIG$2 left the handler to end the program (status $EXIT_STATUS)"
+    wait_for_exit "$BELVANE_PID" 3 "the program after SIG$1 then SIG$2"
+    grep -q "kept after SIG$1 SIG$2" "$STATE"/unsaved-alarms*.txt 2>/dev/null ||
+        fail "SIG$1 then SIG$2 lost the unsaved alarm (status $EXIT_STATUS)"
 done
-note "a second signal of any kind ends a stopped-then-continued process at once"
+note "a second signal of any kind ends a stopped-then-continued process quickly, its alarms kept"
 note "passed"
