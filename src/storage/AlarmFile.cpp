@@ -3,6 +3,7 @@
 
 #include "model/AlarmTables.h"
 
+#include <QHashFunctions>
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -118,6 +119,35 @@ QByteArray WriteAlarmFile(const AlarmEventArray& events)
         AppendLine(out, event.killMinutes);
     }
     return out;
+}
+
+std::uint64_t AlarmFileDigest(const AlarmEventArray& events)
+{
+    // Each text with its length, so that where one ends and the next begins counts too.
+    auto text = [](std::uint64_t seed, const QByteArray& bytes) {
+        const QByteArray written = bytes.contains('\n') ? QByteArray(bytes).replace('\n', ' ') : bytes;
+        const qsizetype size = written.size();
+        seed = qHashBits(&size, sizeof size, seed);
+        return static_cast<std::uint64_t>(qHashBits(written.constData(), static_cast<size_t>(size), seed));
+    };
+    auto number = [](std::uint64_t seed, std::int32_t value) {
+        return static_cast<std::uint64_t>(qHashBits(&value, sizeof value, seed));
+    };
+    const std::int32_t count = events.Count();
+    std::uint64_t digest = number(0, count);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const AlarmEvent& event = events.Ref(i);
+        digest = text(digest, event.dateText);
+        digest = text(digest, event.timeText);
+        digest = text(digest, event.message);
+        digest = text(digest, event.soundFile);
+        digest = number(digest, event.extraFlag ? 1 : 0);
+        digest = number(digest, event.repeatCode);
+        digest = number(digest, event.autoAlert);
+        digest = number(digest, event.autoKill);
+        digest = number(digest, event.killMinutes);
+    }
+    return digest;
 }
 
 std::vector<AlarmEvent> ReadAlarmFile(QByteArrayView bytes)
