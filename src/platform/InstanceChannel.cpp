@@ -63,26 +63,32 @@ void InstanceChannel::Open(const QByteArray& path)
 void InstanceChannel::OpenBefore(const QByteArray& path, qlonglong deadlineMs)
 {
     if (MonotonicMs() > deadlineMs) {
-        sendErrorReply(kErrorRefused, QStringLiteral("the call came after its deadline; the file was not opened"));
+        Refuse(QStringLiteral("the call came after its deadline; the file was not opened"));
         return;
     }
     Take(path);
+}
+
+void InstanceChannel::Refuse(const QString& reason)
+{
+    if (calledFromDBus())
+        sendErrorReply(kErrorRefused, reason);
 }
 
 void InstanceChannel::Take(const QByteArray& path)
 {
     // A later copy sends the path made absolute against its own working folder; ours means nothing to it.
     if (!path.startsWith('/')) {
-        sendErrorReply(kErrorRefused, QStringLiteral("the path is not absolute"));
+        Refuse(QStringLiteral("the path is not absolute"));
         return;
     }
     if (path.size() >= PATH_MAX || path.contains('\0')) {
-        sendErrorReply(kErrorRefused, QStringLiteral("the path is not a file name"));
+        Refuse(QStringLiteral("the path is not a file name"));
         return;
     }
     const QString refused = onOpen ? onOpen(TextFromBytes(path)) : QString();
     if (!refused.isEmpty())
-        sendErrorReply(kErrorRefused, refused);
+        Refuse(refused);
 }
 
 QString InstanceChannel::HandOff(const QString& path, int timeoutMs)

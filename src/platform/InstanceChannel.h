@@ -41,6 +41,8 @@ public slots:
 
 private:
     void Take(const QByteArray& path);
+    // The caller receives an error with the reason instead of the empty reply.
+    void Refuse(const QString& reason);
 
     std::function<QString(const QString&)> onOpen;
 };
