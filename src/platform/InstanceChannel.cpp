@@ -11,8 +11,8 @@
 #include <QThread>
 #include <algorithm>
 #include <climits>
+#include <ctime>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace {
