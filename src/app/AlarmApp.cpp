@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/SessionEnd.h"
 #include "app/TerminationSignals.h"
+#include "model/ByteText.h"
 #include "platform/InstanceChannel.h"
 #include "platform/QtPlatform.h"
 #include "platform/RecoveryFile.h"
@@ -12,23 +13,37 @@
 #include "ui/AlarmDlg.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QStringList>
 #include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr auto kInstanceMarker = "BELVANE_PROGRAM_TIMER_ISH!!!";
 // How long a later copy waits for the running copy to take the file.
-constexpr int kHandOffTimeoutMs = 5000;
+constexpr int kHandOffTimeoutMs = 2000;
+constexpr int kExitHandOffFailed = 1;
+constexpr int kExitUsage = 2;
 
-QStringList Arguments(int argc, char** argv)
+// As bytes: a file name that is not UTF-8 must reach the file system as it was typed.
+QList<QByteArray> Arguments(int argc, char** argv)
 {
-    QStringList arguments;
+    QList<QByteArray> arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.push_back(QString::fromLocal8Bit(argv[i]));
+        arguments.push_back(QByteArray(argv[i]));
     return arguments;
+}
+
+// Empty when the working folder has no name any more (it was deleted).
+QByteArray WorkingFolder()
+{
+    char* folder = ::getcwd(nullptr, 0);
+    if (!folder)
+        return {};
+    QByteArray name(folder);
+    std::free(folder);
+    return name;
 }
 }
 
@@ -40,7 +55,22 @@ CAlarmApp::CAlarmApp(int& argCount, char** argValues)
 
 bool CAlarmApp::InitInstance()
 {
-    const QString file = FileArgument(Arguments(argc, argv), QDir::currentPath());
+    const CommandLine commandLine = ParseCommandLine(Arguments(argc, argv), WorkingFolder());
+    switch (commandLine.action) {
+    case CommandLine::Action::Help:
+        std::fputs(qPrintable(HelpText()), stdout);
+        return false;
+    case CommandLine::Action::Version:
+        std::fputs(qPrintable(VersionText()), stdout);
+        return false;
+    case CommandLine::Action::Error:
+        std::fprintf(stderr, "belvane: %s\n%s", BytesFromText(commandLine.error).constData(), qPrintable(UsageText()));
+        exitStatus = kExitUsage;
+        return false;
+    case CommandLine::Action::Run:
+        break;
+    }
+    const QString& file = commandLine.file;
     // Held for the life of the process and never released by hand: the kernel drops it when the
     // process ends, however it ends.
     static SingleInstanceLock lock { QString::fromLatin1(kInstanceMarker) };
@@ -49,9 +79,11 @@ bool CAlarmApp::InitInstance()
         if (!file.isEmpty()) {
             QCoreApplication handOff(argc, argv);
             const QString error = InstanceChannel::HandOff(file, kHandOffTimeoutMs);
-            if (!error.isEmpty())
-                std::fprintf(stderr, "belvane: %s could not be handed to the running copy: %s\n", qPrintable(file),
-                    qPrintable(error));
+            if (!error.isEmpty()) {
+                std::fprintf(stderr, "belvane: %s could not be handed to the running copy: %s\n",
+                    BytesFromText(file).constData(), BytesFromText(error).constData());
+                exitStatus = kExitHandOffFailed;
+            }
         }
         return false;
     }
@@ -71,7 +103,7 @@ bool CAlarmApp::InitInstance()
         // The session manager's save-yourself and Die (logout, shutdown, a checkpoint).
         QtSessionEvents sessionEvents(
             [&](ISessionRequest& request) { sessionEnd.OnSaveYourself(request); }, [&] { sessionEnd.OnEnd(); });
-        InstanceChannel channel([&dialog](const QString& path) { dialog.OpenDocumentFile(path); });
+        InstanceChannel channel([&dialog](const QString& path) { return dialog.HandOffFile(path); });
         // The modal run of a window that has no owner: it disables no other window. QDialog::exec()
         // would make it application-modal and so block every other top-level window, such as an
         // error box that must stay usable while the program goes on. Exit's quit ends this loop.
@@ -83,7 +115,7 @@ bool CAlarmApp::InitInstance()
             [&] {
                 // The file named may be a copy an earlier run kept: it opens from where it is moved to.
                 struct stat named { };
-                const bool namedExists = !file.isEmpty() && ::stat(QFile::encodeName(file).constData(), &named) == 0;
+                const bool namedExists = !file.isEmpty() && ::stat(BytesFromText(file).constData(), &named) == 0;
                 QString toOpen = file;
                 QStringList leftOvers;
                 for (const RecoveryFile::Kept& leftOver : RecoveryFile::ClaimLeftOvers(file)) {

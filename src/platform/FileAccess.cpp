@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FileAccess.h"
 
+#include "model/ByteText.h"
 #include "storage/FileErrors.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -15,12 +14,22 @@
 #include <unistd.h>
 
 namespace {
+// The folder part of a file name, as bytes: a name that is not UTF-8 must not pass through a lossy
+// decoding on the way.
+QByteArray FolderOf(const QByteArray& name)
+{
+    const qsizetype slash = name.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : name.left(slash);
+}
+
 // ENOENT means either the file or a folder on its way is missing; the two read differently.
 int Classify(int error, const QByteArray& path)
 {
     if (error != ENOENT)
         return error;
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
+    const QByteArray folder = FolderOf(path);
     struct stat info { };
     if (::stat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return ENOTDIR;
@@ -122,7 +131,7 @@ bool FolderRefused(int error)
 
 void SyncFolder(const QByteArray& name)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(name)).absolutePath());
+    const QByteArray folder = FolderOf(name);
     const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
@@ -136,7 +145,7 @@ int ReplaceByRename(const QByteArray& name, const QByteArray& bytes, const struc
 {
     folderRefused = false;
     // A short name of our own: the target's name plus a suffix may be longer than the file system allows.
-    QByteArray temp = QFile::encodeName(QFileInfo(QFile::decodeName(name)).absolutePath()) + "/.belvane-XXXXXX";
+    QByteArray temp = FolderOf(name) + "/.belvane-XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
         folderRefused = existing && FolderRefused(errno);
@@ -210,7 +219,7 @@ int ReplaceInPlace(const QByteArray& name, const QByteArray& bytes)
 
 int PosixFileAccess::ReadAll(const QString& path, QByteArray& bytes)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = BytesFromText(path);
     // Looked at before it is opened: opening a device or a pipe can wait or have effects of its own.
     struct stat info { };
     if (::stat(name.constData(), &info) != 0)
@@ -240,7 +249,14 @@ int PosixFileAccess::ReplaceWith(const QString& path, const QByteArray& bytes)
     // A write past the file-size limit must fail with EFBIG, not end the program.
     static const bool sizeSignalIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
     (void)sizeSignalIgnored;
-    QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    QByteArray name = BytesFromText(path);
+    if (!name.startsWith('/')) {
+        char* folder = ::getcwd(nullptr, 0);
+        if (!folder)
+            return errno;
+        name = QByteArray(folder) + '/' + name;
+        std::free(folder);
+    }
     // Through a symbolic link the file it points to is replaced, as writing in place would; a dangling
     // link is replaced by the file.
     struct stat entry { };

@@ -12,7 +12,8 @@ inline constexpr qint64 kMaxReadBytes = qint64 { 64 } << 20;
 
 // Whole-file reads and safe replacement of files. Each returns 0, or the errno of the failure (or one
 // of the codes in storage/FileErrors.h); a missing folder on the way to the file is reported as
-// ENOTDIR, a missing file as ENOENT. Neither ever waits on a pipe or a device.
+// ENOTDIR, a missing file as ENOENT. Neither ever waits on a pipe or a device. A path is the file
+// name's bytes as TextFromBytes gives them (model/ByteText.h), so a name that is not UTF-8 is reached.
 class IFileAccess {
 public:
     virtual ~IFileAccess() = default;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/RecoveryFile.h"
 
+#include "model/ByteText.h"
 #include "platform/UserFolders.h"
 
 #include <QDateTime>
@@ -36,7 +37,7 @@ namespace {
         if (state.startsWith('/')) {
             struct stat info { };
             if (::stat(state.constData(), &info) == 0 ? UserFolders::IsPrivate(info) : errno == ENOENT)
-                return QFile::encodeName(QDir::cleanPath(QFile::decodeName(state)));
+                return BytesFromText(QDir::cleanPath(TextFromBytes(state)));
         }
         const QByteArray home = UserFolders::Home();
         return home.isEmpty() ? QByteArray() : home + "/.local/state";
@@ -124,7 +125,7 @@ namespace {
             place.error = ENOENT;
             return place;
         }
-        place.folder = QFile::encodeName(QFileInfo(alarmFile).absolutePath());
+        place.folder = BytesFromText(QFileInfo(alarmFile).absolutePath());
         place.fd = ::open(place.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         place.error = place.fd < 0 ? errno : 0;
         return place;
@@ -154,12 +155,12 @@ namespace {
 
     QByteArray FolderOf(const QString& path)
     {
-        return QFile::encodeName(QFileInfo(path).path());
+        return BytesFromText(QFileInfo(path).path());
     }
 
     QByteArray NameOf(const QString& path)
     {
-        return QFile::encodeName(QFileInfo(path).fileName());
+        return BytesFromText(QFileInfo(path).fileName());
     }
 
     // Whether `name` in the folder is still the very file `kept` describes.
@@ -205,7 +206,7 @@ namespace {
                 Discard(kept);
             }
         }
-        path = QFile::decodeName(place.folder + '/' + name);
+        path = TextFromBytes(place.folder + '/' + name);
         kept = { path, info.st_dev, info.st_ino };
         return 0;
     }
@@ -213,7 +214,7 @@ namespace {
     QString Describe(const Place& place, int error)
     {
         const QByteArray folder = place.folder.isEmpty() ? QByteArray("(no folder)") : place.folder;
-        return QFile::decodeName(folder) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+        return TextFromBytes(folder) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
     }
 
     // The names a run writes, not yet moved aside: stem.txt or stem-N.txt.
@@ -261,7 +262,7 @@ namespace {
                     target = candidate;
                 break;
             }
-            claimed.push_back({ QFile::decodeName(place.folder + '/' + target), info.st_dev, info.st_ino });
+            claimed.push_back({ TextFromBytes(place.folder + '/' + target), info.st_dev, info.st_ino });
         }
     }
 }
@@ -269,7 +270,7 @@ namespace {
 QString Folder()
 {
     const QByteArray base = StateHome();
-    return base.isEmpty() ? QString() : QFile::decodeName(base + "/belvane");
+    return base.isEmpty() ? QString() : TextFromBytes(base + "/belvane");
 }
 
 QString Path()

@@ -24,14 +24,24 @@ FileDialogRequest AlarmFileDialog(FileDialogRequest::Mode mode, QWidget* window)
 
 bool CAlarmDlg::AlarmsModified() const
 {
-    // An emptied list is what an empty file holds, however it was emptied.
-    return events.CurrentRevision() != savedRevision && !(savedEmpty && events.Count() == 0);
+    // By content: an alarm added and removed again leaves nothing unsaved. The digest is taken only
+    // once per change of the list, and only when asked.
+    const AlarmEventArray::Revision revision = events.CurrentRevision();
+    if (revision == savedRevision)
+        return false;
+    if (revision != comparedRevision) {
+        comparedModified = AlarmFileDigest(events) != savedDigest;
+        comparedRevision = revision;
+    }
+    return comparedModified;
 }
 
-void CAlarmDlg::MarkAlarmsSaved(AlarmEventArray::Revision revision, bool empty)
+void CAlarmDlg::MarkAlarmsSaved()
 {
-    savedRevision = revision;
-    savedEmpty = empty;
+    savedRevision = events.CurrentRevision();
+    savedDigest = AlarmFileDigest(events);
+    comparedRevision = savedRevision;
+    comparedModified = false;
 }
 
 bool CAlarmDlg::SaveModifiedAlarms()
@@ -104,7 +114,7 @@ void CAlarmDlg::OnFileNew()
         previewPlayer->Stop();
     selectedIndex = -1;
     UpdateFormState();
-    MarkAlarmsSaved(events.CurrentRevision(), true);
+    MarkAlarmsSaved();
 }
 
 void CAlarmDlg::OnFileOpen()
@@ -144,7 +154,7 @@ bool CAlarmDlg::OpenAlarmFile(const QString& path)
     events.Reserve(static_cast<std::int32_t>(read.size()));
     for (const AlarmEvent& event : read)
         events.Append(event);
-    MarkAlarmsSaved(events.CurrentRevision(), events.Count() == 0);
+    MarkAlarmsSaved();
     RefreshList();
     UpdateFormState();
     return true;
@@ -164,14 +174,12 @@ bool CAlarmDlg::SaveAlarms()
 {
     if (alarmFilePath.isEmpty())
         return SaveAlarmsAs();
-    const AlarmEventArray::Revision revision = events.CurrentRevision();
-    const bool empty = events.Count() == 0;
     // Written beside the file and renamed over it, so a failure leaves the old file whole.
     if (const int error = platform.files.ReplaceWith(alarmFilePath, WriteAlarmFile(events))) {
         platform.messages.ShowError(FileErrorMessage(error, alarmFilePath));
         return false;
     }
-    MarkAlarmsSaved(revision, empty);
+    MarkAlarmsSaved();
     return true;
 }
 

@@ -101,7 +101,8 @@ QWidget* FirstTabStop(const std::map<int, QWidget*>& controls, std::span<const C
 
 CAlarmDlg::CAlarmDlg(Platform& platformServices)
     : QDialog(nullptr)
-    , platform(platformServices)
+    , modalTracking(platformServices, [this] { OnModalClosed(); })
+    , platform(modalTracking.Get())
 {
     InitResources();
     InstallButtonAccessibility(this);

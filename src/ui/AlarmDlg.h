@@ -8,10 +8,12 @@
 #include "model/AlarmEventArray.h"
 #include "platform/Platform.h"
 #include "ui/Accelerators.h"
+#include "ui/ModalTracking.h"
 
 #include <QDialog>
 #include <QIcon>
 #include <QPointer>
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -61,9 +63,12 @@ public:
 
     // Whether the alarms differ from what was last opened, saved or started afresh.
     bool AlarmsModified() const;
-    // A file named from outside (the command line, a later copy): opened as Open opens it, after the
-    // unsaved-changes question.
+    // A file named on the command line: opened as Open opens it, after the unsaved-changes question.
     void OpenDocumentFile(const QString& path);
+    // A file handed over by a later copy. It waits while any modal window is open, so that nothing
+    // changes under a dialog, and is opened from the event loop, in turn with the others, each after
+    // its own question. Returns at once: empty when the file was taken, otherwise why not.
+    QString HandOffFile(const QString& path);
     // The desktop session may end and the user may be asked: false when the session should not end.
     // It leaves the alarms unsaved unless they were saved: the session may go on.
     bool OnQueryEndSession();
@@ -166,7 +171,14 @@ private:
     bool OpenAlarmFile(const QString& path);
     bool SaveAlarms();
     bool SaveAlarmsAs();
-    void MarkAlarmsSaved(AlarmEventArray::Revision revision, bool empty);
+    // The alarms as they are now are what the file holds.
+    void MarkAlarmsSaved();
+    // storage/AlarmDlgHandOffs.cpp
+    void OnModalClosed();
+    void PostHandOffs();
+    void OpenHandedOffFiles();
+    // One box for the files that could not be opened, however many.
+    void ShowHandOffFailures(const QStringList& failures);
     // storage/AlarmDlgLogs.cpp
     void AppendLog();
     void OnViewLogs();
@@ -239,7 +251,8 @@ private:
     QComboBox* killTimeCombo = nullptr; // 1031
     bool ringing = false;
 
-    // Qt's side of the window.
+    // Qt's side of the window. The platform as handed in, with the modal windows counted.
+    ModalTracking modalTracking;
     Platform& platform;
     QRadioButton* dailyRadio = nullptr; // 1021
     QRadioButton* weeklyRadio = nullptr; // 1025
@@ -256,10 +269,17 @@ private:
     DueIndex dueIndex;
     RungMoments rungMoments;
     std::vector<AlarmEventArray::Id> rungToRemove;
-    // storage/AlarmDlgFiles.cpp: the list as last opened or saved (its revision), and the question's guard.
+    // storage/AlarmDlgFiles.cpp: the list as last opened or saved (its revision and the digest of its
+    // file), the outcome of the last comparison with it, and the question's guard.
     AlarmEventArray::Revision savedRevision = 0;
-    bool savedEmpty = true;
+    std::uint64_t savedDigest = 0;
+    mutable AlarmEventArray::Revision comparedRevision = 0;
+    mutable bool comparedModified = false;
     bool askingToSave = false;
+    // storage/AlarmDlgHandOffs.cpp: the files handed over and not yet opened, in order.
+    std::deque<QString> handOffs;
+    bool handOffsPosted = false;
+    bool openingHandOffs = false;
 
     friend class CAlarmDlgTestAccess;
 };

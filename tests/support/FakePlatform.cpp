@@ -160,7 +160,16 @@ std::optional<QString> FakeFileDialogs::Run(const FileDialogRequest& request)
             qPrintable(QStringLiteral("file dialog \"%1\" opened with no scripted answer").arg(request.initialName)));
     auto answer = std::move(answers.front());
     answers.pop_front();
+    if (auto running = std::exchange(whileOpen, nullptr))
+        running();
     return answer;
+}
+
+void FakeMessageBoxes::ShowError(const QString& text)
+{
+    errors.push_back(text);
+    if (auto running = std::exchange(whileErrorOpen, nullptr))
+        running();
 }
 
 IMessageBoxes::SaveChangesAnswer FakeMessageBoxes::AskSaveChanges(const QString& text)

@@ -91,6 +91,8 @@ public:
     // nullopt answers Cancel.
     void Queue(std::optional<QString> answer) { answers.push_back(std::move(answer)); }
     std::vector<FileDialogRequest> requests;
+    // Runs once while the next dialog is open, as a nested event loop would run other work.
+    std::function<void()> whileOpen;
 
 private:
     std::deque<std::optional<QString>> answers;
@@ -113,10 +115,12 @@ private:
 
 class FakeMessageBoxes final : public IMessageBoxes {
 public:
-    void ShowError(const QString& text) override { errors.push_back(text); }
+    void ShowError(const QString& text) override;
     void ShowErrorNonBlocking(const QString& text) override { nonBlockingErrors.push_back(text); }
     QStringList errors;
     QStringList nonBlockingErrors;
+    // Runs once while the next blocking error box is open.
+    std::function<void()> whileErrorOpen;
 
     // Scripted answers to the unsaved-changes question; a question with none fails the test loudly.
     // An answer may do something while the question is open (a tick, another command) first.
