@@ -6,6 +6,7 @@
 // Failures the file layer reports beyond errno; negative, so they never clash with an errno value.
 inline constexpr int kErrorNotRegularFile = -1; // a pipe, a device or a socket where a file was expected
 inline constexpr int kErrorFileTooLarge = -2;
+inline constexpr int kErrorFileSwapped = -3; // another file took the target's place while it was saved
 
 // The text of the file-error box for the errno of a failed file operation; %1 is the full path.
 QString FileErrorMessage(int error, const QString& path);
