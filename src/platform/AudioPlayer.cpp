@@ -143,7 +143,9 @@ public:
     void Add(AudioPlayer* player) { players.push_back(player); }
     void Remove(AudioPlayer* player) { players.erase(std::find(players.begin(), players.end(), player)); }
 
+    // Under the lock once the thread runs: streams read it on that thread.
     int bufferMs = AudioPlayerFactory::kDefaultBufferMs;
+    bool Running() const { return loop != nullptr; }
 
 private:
     pa_mainloop_api* Api() const { return Pa().pa_threaded_mainloop_get_api(loop); }
@@ -556,8 +558,8 @@ bool SoundOutput::AnyPlaying() const
 }
 
 namespace {
-// Without the sound server's library: files still open and report their errors, and playing
-// says once that nothing can be heard.
+// Without the sound server's library or the thread that talks to it: files still open and report
+// their errors, and playing says once that nothing can be heard.
 class SilentPlayer final : public IMediaPlayer {
 public:
     explicit SilentPlayer(std::shared_ptr<SoundOutput> soundOutput)
@@ -612,14 +614,19 @@ AudioPlayerFactory::~AudioPlayerFactory() = default;
 
 void AudioPlayerFactory::SetBufferMs(int ms)
 {
+    if (!output->Running()) {
+        output->bufferMs = ms;
+        return;
+    }
+    SoundOutput::Lock lock(*output);
     output->bufferMs = ms;
 }
 
 std::unique_ptr<IMediaPlayer> AudioPlayerFactory::Create(PlayerRole)
 {
-    if (!SoundLibraries::Pulse())
+    // A sound thread that cannot start (no threads left) leaves the program running, silent, and
+    // saying so once; the next player tries again.
+    if (!SoundLibraries::Pulse() || !output->Start())
         return std::make_unique<SilentPlayer>(output);
-    if (!output->Start())
-        qFatal("The sound thread could not be started.");
     return std::make_unique<AudioPlayer>(output);
 }
