@@ -136,7 +136,8 @@ bool QtTrayIcon::IsAvailable() const
 {
     switch (kind) {
     case Kind::StatusNotifier:
-        // Each icon Qt shows there asks the watcher again, blocking: only one that just answered.
+        // Qt asks the watcher again, blocking, for each new icon there (as its menu is set): so
+        // only a watcher that has just answered gets one.
         return statusNotifier->Look() == StatusNotifierProbe::Watcher::WithHost;
     case Kind::XEmbed:
         return XEmbedTrayPresent();
