@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QMenu;
+class StatusNotifierProbe;
 class QSystemTrayIcon;
 class QTimer;
 
@@ -38,6 +40,9 @@ private:
     void DropIcon();
 
     Kind kind = Kind::Undecided;
+    std::unique_ptr<StatusNotifierProbe> statusNotifier;
+    // What the last look before the first icon heard from the bus, which the icon's kind follows.
+    mutable std::optional<bool> hostSeen;
     std::unique_ptr<QSystemTrayIcon> icon;
     // StatusNotifier hosts show the icon's menu themselves, from this copy of the tray menu.
     std::unique_ptr<QMenu> hostMenu;

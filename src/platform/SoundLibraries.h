@@ -31,6 +31,7 @@
     X(pa_stream_disconnect)                                                                                            \
     X(pa_stream_unref)                                                                                                 \
     X(pa_stream_write)                                                                                                 \
+    X(pa_stream_writable_size)                                                                                         \
     X(pa_usec_to_bytes)
 
 #define BELVANE_SNDFILE_FUNCTIONS(X)                                                                                   \

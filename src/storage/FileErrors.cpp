@@ -51,6 +51,9 @@ QString FileErrorMessage(int error, const QString& path)
     case kErrorFileTooLarge:
         text = "%1 is too large to be an alarm file; it was not read.";
         break;
+    case kErrorFileSwapped:
+        text = "%1 was replaced by another file while it was being saved; neither was changed.";
+        break;
     case ENOMEM:
         text = "There is not enough memory to read %1.";
         break;

@@ -9,6 +9,7 @@ inline constexpr int kErrorFileTooLarge = -2;
 inline constexpr int kErrorIsFolder = -3;
 inline constexpr int kErrorIsPipe = -4;
 inline constexpr int kErrorIsDevice = -5; // a character or block device
+inline constexpr int kErrorFileSwapped = -6; // another file took the target's place while it was saved
 
 // The text of the file-error box for the errno of a failed file operation; %1 is the full path.
 QString FileErrorMessage(int error, const QString& path);

@@ -32,7 +32,19 @@ const AlarmEventArray kThree = Fixtures::Alarms({ Fixtures::Alarm(-2, "Daily", "
 const AlarmEventArray kOne = Fixtures::Alarms({ Fixtures::Alarm(-2, "Daily", "09:00:00 PM", "Bed") });
 const QByteArray kLog = "12/24/2030 at 06:00:00 PM : Dinner";
 
-enum class Kind { Fifo, DevZero, DevNull, Folder, Sparse, LongName, UnwritableFolder, StickyFolder, HardLink, Private };
+enum class Kind {
+    Fifo,
+    DevZero,
+    DevNull,
+    Folder,
+    Sparse,
+    LongName,
+    UnwritableFolder,
+    StickyFolder,
+    SharedFolder,
+    HardLink,
+    Private
+};
 
 struct Identity {
     dev_t device = 0;
@@ -40,6 +52,7 @@ struct Identity {
     mode_t mode = 0;
     nlink_t links = 0;
     uid_t owner = 0;
+    gid_t group = 0;
 };
 
 Identity IdentityOf(const QString& path)
@@ -47,7 +60,7 @@ Identity IdentityOf(const QString& path)
     struct stat info { };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return {};
-    return { info.st_dev, info.st_ino, info.st_mode, info.st_nlink, info.st_uid };
+    return { info.st_dev, info.st_ino, info.st_mode, info.st_nlink, info.st_uid, info.st_gid };
 }
 
 // Makes the target of a row; "" when this machine cannot.
@@ -99,6 +112,23 @@ QString MakeTarget(Kind kind, const QTemporaryDir& dir)
         ::chmod(QFile::encodeName(folder).constData(), 01777);
         const QByteArray name = QFile::encodeName(path);
         if (::chown(name.constData(), kOtherUser - 1, kOtherUser - 1) != 0 || ::chmod(name.constData(), 0666) != 0)
+            return {};
+        return path;
+    }
+    case Kind::SharedFolder: {
+        // A folder that a group shares: every member may write it and the file, which is another
+        // member's; the save runs as a member who may not give a file to that owner. Needs root.
+        if (::geteuid() != 0)
+            return {};
+        const QString folder = dir.filePath("shared");
+        QString path = folder + "/Config.txt";
+        QDir(dir.path()).mkdir("shared");
+        WriteFile(path, WriteAlarmFile(kOne));
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QByteArray name = QFile::encodeName(path);
+        const QByteArray folderName = QFile::encodeName(folder);
+        if (::chown(folderName.constData(), 0, kOtherUser) != 0 || ::chmod(folderName.constData(), 0770) != 0
+            || ::chown(name.constData(), kOtherUser - 1, kOtherUser) != 0 || ::chmod(name.constData(), 0660) != 0)
             return {};
         return path;
     }
@@ -177,6 +207,8 @@ void TstHostileTargets::everyCommandOnTarget_data()
         << Kind::UnwritableFolder << QByteArray("loaded") << QByteArray("saved") << true << notASound;
     QTest::newRow("someone else's writable file in a sticky folder: saved in place")
         << Kind::StickyFolder << QByteArray("loaded") << QByteArray("saved") << true << notASound;
+    QTest::newRow("another member's file in a group's shared folder: saved in place, owner and group kept")
+        << Kind::SharedFolder << QByteArray("loaded") << QByteArray("saved") << true << notASound;
     QTest::newRow("file with a second hard link: saved in place, both names see it")
         << Kind::HardLink << QByteArray("loaded") << QByteArray("saved") << true << notASound;
     QTest::newRow("mode 0600 of another owner: both kept")
@@ -203,8 +235,8 @@ void TstHostileTargets::everyCommandOnTarget()
     Fixtures::RunWithFileSizeLimit(
         RLIM_INFINITY,
         [&] {
-            if ((kind == Kind::UnwritableFolder || kind == Kind::StickyFolder) && ::geteuid() == 0
-                && (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
+            if ((kind == Kind::UnwritableFolder || kind == Kind::StickyFolder || kind == Kind::SharedFolder)
+                && ::geteuid() == 0 && (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
                 return QByteArray("could not become another user");
             FakePlatform fake;
             CAlarmDlg dlg(fake.Get());
@@ -250,6 +282,7 @@ void TstHostileTargets::everyCommandOnTarget()
     const Identity after = IdentityOf(path);
     QCOMPARE(after.mode, before.mode);
     QCOMPARE(after.owner, before.owner);
+    QCOMPARE(after.group, before.group);
     QCOMPARE(after.links, before.links);
     if (sameFile)
         QCOMPARE(after.inode, before.inode);
