@@ -26,11 +26,11 @@ QtDesktopNotifications::QtDesktopNotifications() = default;
 
 QtDesktopNotifications::~QtDesktopNotifications()
 {
-    // A notification left behind would offer actions that nobody hears any more.
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    // A notification left behind would offer actions that nobody hears any more. Sent without
+    // waiting for an answer; a program that never notified does not touch the bus here.
     for (const auto& [kind, notice] : notices) {
-        if (notice.id != 0 && bus.isConnected())
-            bus.send(MethodCall(QStringLiteral("CloseNotification")) << notice.id);
+        if (notice.id != 0)
+            QDBusConnection::sessionBus().send(MethodCall(QStringLiteral("CloseNotification")) << notice.id);
     }
 }
 
