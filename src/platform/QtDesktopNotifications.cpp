@@ -56,6 +56,8 @@ void QtDesktopNotifications::SetActionHandler(std::function<void(Kind kind, cons
 
 void QtDesktopNotifications::Want(Kind kind, Wanted wanted)
 {
+    if (noBus)
+        return;
     Slot& notice = notices[kind];
     if (capabilities != Capabilities::Known || notice.awaitingId) {
         notice.next = std::move(wanted);
@@ -72,9 +74,9 @@ void QtDesktopNotifications::AskCapabilities()
     capabilities = Capabilities::Asked;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
-        // No session bus: every request is dropped where it is made.
+        // No session bus: every request is dropped where it is made, now and later.
         capabilities = Capabilities::Known;
-        notices.clear();
+        noBus = true;
         return;
     }
     // Any sender: naming the service would have Qt look up its owner, a call that waits. The ids

@@ -49,6 +49,7 @@ private:
     void OnNotifyAnswer(Kind kind, QDBusPendingCallWatcher* watcher);
 
     Capabilities capabilities = Capabilities::NotAsked;
+    bool noBus = false;
     bool offersActions = false;
     bool offersBodyMarkup = false;
     bool offersBody = true;
