@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <utility>
 
 namespace {
 const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
@@ -32,8 +33,8 @@ class FakeServer : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
-    explicit FakeServer(const QDBusConnection& bus)
-        : connection(bus)
+    explicit FakeServer(QDBusConnection bus)
+        : connection(std::move(bus))
     {
     }
     void Emit(const QString& name, uint id, const QVariant& argument)
