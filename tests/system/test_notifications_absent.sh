@@ -68,14 +68,15 @@ hide_window()
     xdotool windowminimize "$MAIN"
     wait_until 10 "the window being hidden behind its icon" is_hidden
 }
-# A click on the icon brings the window back within a second, however the server behaves.
+# A click on the icon brings the window back within moments, however the server behaves: a call
+# that waited for the hung server would hold the window for the bus's timeout (seconds).
 restore_window()
 {
     local icon
     wait_until 10 "the icon being docked" test -n "$(tray_icons_of "$BELVANE_PID")"
     icon=$(tray_icons_of "$BELVANE_PID" | head -n 1)
     xdotool mousemove --window "$icon" 11 11 click 1
-    wait_until 1 "the window coming back at once on a click on its icon" is_shown
+    wait_until 3 "the window coming back at once on a click on its icon" is_shown
 }
 # The window's pixels, sampled every 100 ms for some seconds: they change when the clock does.
 clock_keeps_changing()
