@@ -85,6 +85,7 @@ void CAlarmDlg::FireEvent(std::int32_t index)
     AppendLog();
     ringingMessage = fired.message;
     ringing = true;
+    ShowRingingState();
     if (fired.autoKill == 1)
         platform.timers.SetTimer(kAutoKillTimer, AutoKillIntervalMs(fired.killMinutes));
     if (fired.autoAlert == 1) {

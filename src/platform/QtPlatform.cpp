@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWindow>
+#include <qpa/qplatformwindow.h>
 
 int QtModalRunner::RunModal(QDialog& dialog)
 {
@@ -109,6 +110,20 @@ void QtApplication::PostQuit(int exitCode)
 QPoint QtApplication::CursorPos() const
 {
     return QCursor::pos();
+}
+
+void QtApplication::SetAttention(QWidget& window, bool wanted)
+{
+    if (wanted) {
+        QApplication::alert(&window, 0);
+        return;
+    }
+    // Qt offers no public way to take the mark back before the window is activated; its platform
+    // window does (the X11 one drops _NET_WM_STATE_DEMANDS_ATTENTION, as activation would).
+    QWindow* handle = window.windowHandle();
+    QPlatformWindow* platformWindow = handle ? handle->handle() : nullptr;
+    if (platformWindow && platformWindow->isAlertState())
+        platformWindow->setAlertState(false);
 }
 
 QtPlatform::QtPlatform()

@@ -210,6 +210,14 @@ void QtTrayIcon::Delete()
     DropIcon();
 }
 
+void QtTrayIcon::Update(const QIcon& iconImage, const QString& tip)
+{
+    if (!icon)
+        return;
+    icon->setIcon(iconImage);
+    icon->setToolTip(tip);
+}
+
 void QtTrayIcon::DropIcon()
 {
     // Later: this may run inside a handler of the icon or of its menu.

@@ -20,6 +20,7 @@ public:
     bool IsAvailable() const override;
     void Add(const QIcon& icon, const QString& tip) override;
     void Delete() override;
+    void Update(const QIcon& icon, const QString& tip) override;
     void SetNotifyHandler(std::function<void(QSystemTrayIcon::ActivationReason reason)> handler) override;
     void SetAvailabilityHandler(std::function<void(bool available)> handler) override;
     bool StaysShown() const override;

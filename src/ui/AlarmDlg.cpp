@@ -111,6 +111,10 @@ CAlarmDlg::CAlarmDlg(Platform& platformServices)
     setObjectName(QStringLiteral("CAlarmDlg"));
     platform.timers.SetHandler([this](int id) { OnTimer(id); });
     platform.tray.SetNotifyHandler([this](QSystemTrayIcon::ActivationReason reason) { OnTrayNotify(reason); });
+    platform.notifications.SetActionHandler([this](IDesktopNotifications::Kind kind, const QString& key) {
+        if (kind == IDesktopNotifications::Kind::Ringing)
+            OnRingingNotificationAction(key);
+    });
     OnInitDialog();
 }
 
@@ -122,6 +126,9 @@ CAlarmDlg::~CAlarmDlg()
         platform.timers.KillTimer(id);
     platform.timers.SetHandler(nullptr);
     platform.tray.SetNotifyHandler(nullptr);
+    platform.notifications.SetActionHandler(nullptr);
+    if (ringingNotified)
+        platform.notifications.Withdraw(IDesktopNotifications::Kind::Ringing);
 }
 
 QWidget* CAlarmDlg::Control(int id) const

@@ -30,10 +30,12 @@ class QPushButton;
 class QRadioButton;
 class QTableView;
 
-// What the notification icon shows, filled once at initialisation, and whether it is shown.
+// What the notification icon shows, filled once at initialisation, and whether it is shown. While an
+// alarm rings it shows the ringing picture (made at the first ringing) and the message instead.
 struct TrayIconData {
     QIcon icon;
     QString tip;
+    QIcon ringingIcon;
     bool shown = false;
 };
 
@@ -148,6 +150,15 @@ private:
     void OnStopAlarm();
     void OnSnoozeEnd();
     void RunAutoAlertPrompt();
+    // A ringing alarm is seen as well as heard: the urgency hint, the tray's ringing picture and tip,
+    // and a desktop notification while the window cannot be seen. Set at each start, cleared at the end.
+    void ShowRingingState();
+    void ClearRingingState();
+    // Shows or withdraws the ringing alarm's notification as the window is hidden or comes back.
+    void UpdateRingingNotification();
+    void OnRingingNotificationAction(const QString& key);
+    const QIcon& TrayIconNow();
+    QString TrayTipNow() const;
     // engine/AlarmDlgSound.cpp
     IMediaPlayer& AlarmPlayer();
     IMediaPlayer& PreviewPlayer();
@@ -250,6 +261,9 @@ private:
     std::int32_t selectedIndex = -1;
     QComboBox* killTimeCombo = nullptr; // 1031
     bool ringing = false;
+    // engine/AlarmDlgRinging.cpp: whether the desktop is shown the ringing, and its notification.
+    bool ringingSeen = false;
+    bool ringingNotified = false;
 
     // Qt's side of the window. The platform as handed in, with the modal windows counted.
     ModalTracking modalTracking;

@@ -298,6 +298,16 @@ void FakeTrayIcon::Delete()
     shown = false;
 }
 
+void FakeTrayIcon::Update(const QIcon& iconImage, const QString& tipText)
+{
+    // As the real icon: only one that is shown changes.
+    if (!shown)
+        return;
+    ++updates;
+    icon = iconImage;
+    tip = tipText;
+}
+
 void FakeTrayIcon::Click(QSystemTrayIcon::ActivationReason reason)
 {
     if (notify)

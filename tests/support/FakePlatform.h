@@ -192,6 +192,7 @@ public:
     bool IsAvailable() const override { return available; }
     void Add(const QIcon& icon, const QString& tip) override;
     void Delete() override;
+    void Update(const QIcon& iconImage, const QString& tipText) override;
     void SetNotifyHandler(std::function<void(QSystemTrayIcon::ActivationReason reason)> handler) override
     {
         notify = std::move(handler);
@@ -218,6 +219,7 @@ public:
     QIcon icon;
     int adds = 0;
     int deletes = 0;
+    int updates = 0;
     // A Wayland session: the window is never told that it was minimised.
     bool staysShown = false;
     // What a StatusNotifier host is handed to show as the icon's menu, and to run its choice.
@@ -237,7 +239,15 @@ public:
         quitCode = exitCode;
     }
     QPoint CursorPos() const override { return cursor; }
+    void SetAttention(QWidget&, bool wanted) override
+    {
+        attention = wanted;
+        attentionCalls.push_back(wanted);
+    }
     bool quitRequested = false;
+    // Whether the window is marked as wanting attention now, and each call in order.
+    bool attention = false;
+    std::vector<bool> attentionCalls;
     int quitCode = -1;
     QPoint cursor { 100, 100 };
 };
