@@ -7,14 +7,15 @@
 #include <cstdio>
 
 // Alarms as a user's long list holds them: a message of their own, a few sounds, every kind of date.
-// With distinctTimes, every alarm also has a time of its own (as far as a day's 86,400 seconds go)
-// and the one-time alarms a date of their own, so that no time text is shared.
+// With distinctTimes, every alarm is a one-time alarm years ahead with a time of its own (as far as a
+// day's 86,400 seconds go) and one of some 4,000 dates, so that no time text is shared and nothing
+// rings while the real program holds the list.
 inline AlarmEventArray UserLikeAlarms(int count, bool distinctTimes = false)
 {
     AlarmEventArray events;
     for (int i = 0; i < count; ++i) {
         AlarmEvent event;
-        const int repeat = i % 11 - 2;
+        const int repeat = distinctTimes ? kRepeatOnce : i % 11 - 2;
         event.dateText = repeat == kRepeatDaily ? QByteArray("Daily")
             : repeat == kRepeatOnce             ? QByteArray("12/24/2030")
                                                 : QByteArray(kWeeklyChoices[static_cast<std::size_t>(repeat)].text);
@@ -25,11 +26,9 @@ inline AlarmEventArray UserLikeAlarms(int count, bool distinctTimes = false)
             const int hour = second / 3600;
             std::snprintf(time, sizeof time, "%02d:%02d:%02d %s", (hour + 11) % 12 + 1, second / 60 % 60, second % 60,
                 hour < 12 ? "AM" : "PM");
-            if (repeat == kRepeatOnce) {
-                char date[16];
-                std::snprintf(date, sizeof date, "%02d/%02d/%04d", i % 12 + 1, i % 28 + 1, 2030 + i / 336 % 50);
-                event.dateText = date;
-            }
+            char date[16];
+            std::snprintf(date, sizeof date, "%02d/%02d/%04d", i % 12 + 1, i % 28 + 1, 2030 + i / 336 % 50);
+            event.dateText = date;
         } else {
             std::snprintf(time, sizeof time, "%02d:%02d:%02d %s", i % 12 + 1, i / 12 % 60, i % 60, i % 2 ? "PM" : "AM");
         }

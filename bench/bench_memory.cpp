@@ -8,6 +8,7 @@
 // gives every alarm a time and a message of its own, the list that needs the most.
 //
 //   bench_memory [--distinct] [alarms]      (default 100000)
+//   bench_memory --write FILE [--distinct] [alarms]    writes the list's file only (bench/memory_real.sh)
 #include "UserLikeAlarms.h"
 #include "model/AlarmTables.h"
 #include "storage/AlarmFile.h"
@@ -57,20 +58,24 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const QStringList args = QApplication::arguments().mid(1);
-    const bool distinct = args.contains(QStringLiteral("--distinct"));
-    int count = 100000;
-    for (const QString& arg : args)
-        if (arg != QStringLiteral("--distinct"))
-            count = arg.toInt();
+    QStringList args = QApplication::arguments().mid(1);
+    const bool distinct = args.removeAll(QStringLiteral("--distinct")) > 0;
+    QString writeOnly;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--write")); at >= 0 && at + 1 < args.size()) {
+        writeOnly = args.takeAt(at + 1);
+        args.removeAt(at);
+    }
+    const int count = args.isEmpty() ? 100000 : args.first().toInt();
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Config.txt"));
+    const QString path = writeOnly.isEmpty() ? dir.filePath(QStringLiteral("Config.txt")) : writeOnly;
     {
         QFile file(path);
         const QByteArray bytes = WriteAlarmFile(UserLikeAlarms(count, distinct));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return 2;
     }
+    if (!writeOnly.isEmpty())
+        return 0;
 
     FakePlatform fake;
     CAlarmDlg dlg(fake.Get());
