@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The memory a large alarm list takes while loaded, and how much of it New and Clear give back: the
 // window (offscreen, on the tests' fake platform) opens a file of 100,000 alarms, then runs New,
-// opens it again and presses Clear. Resident set sizes from /proc/self/statm. Exits 1 when a figure
-// misses its limit.
+// opens it again and presses Clear, the clock ticking after each. Resident set sizes from
+// /proc/self/statm. Exits 1 when a figure misses its limit.
 //
 // The default list shares its time texts as a long list of daily and weekly alarms does; --distinct
 // gives every alarm a time and a message of its own, the list that needs the most.
