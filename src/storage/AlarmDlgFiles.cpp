@@ -152,8 +152,7 @@ bool CAlarmDlg::OpenAlarmFile(const QString& path)
     // Emptying the array gives its storage back; the room was proven above and is taken again.
     events.RemoveAll();
     events.Reserve(static_cast<std::int32_t>(read.size()));
-    for (const AlarmEvent& event : read)
-        events.Append(event);
+    events.AppendAll(read);
     MarkAlarmsSaved();
     RefreshList();
     UpdateFormState();
