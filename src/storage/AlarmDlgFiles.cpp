@@ -150,6 +150,7 @@ bool CAlarmDlg::OpenAlarmFile(const QString& path)
     MarkAlarmsSaved(events.CurrentRevision(), events.Count() == 0);
     RefreshList();
     UpdateFormState();
+    TellMissedSinceLastRun(path);
     return true;
 }
 

@@ -5,7 +5,9 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
@@ -307,6 +309,10 @@ void FakeTrayIcon::SetAvailable(bool nowAvailable)
 FakePlatform::FakePlatform()
     : platform { clock, timers, modal, fileDialogs, files, messages, players, tray, app, notifications }
 {
+    // The window keeps its state file in the user's state folder: tests and benchmarks keep theirs
+    // in a folder of their own process.
+    static const QTemporaryDir stateHome;
+    qputenv("XDG_STATE_HOME", QFile::encodeName(stateHome.path()));
     SetLocalTime(2024, 7, 3, 0, 5, 9);
 }
 
