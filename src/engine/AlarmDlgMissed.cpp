@@ -44,9 +44,11 @@ void CAlarmDlg::TellMissedSinceLastRun(const QString& path)
         return;
     const std::time_t since = earlierWatch->second;
     earlierWatch.reset();
-    // Up to the last second the tick examined, which examined it for the alarms before these.
-    const std::optional<std::time_t> examined = examinedSeconds.LastSecond();
-    const std::time_t until = examined ? *examined : platform.clock.NowSeconds() - 1;
+    // Up to the last second the tick examined, which examined it for the alarms before these; before
+    // the first tick (a file of the command line), up to now, and the tick goes on from there.
+    if (!examinedSeconds.LastSecond())
+        examinedSeconds.StartAfter(platform.clock.NowSeconds());
+    const std::time_t until = *examinedSeconds.LastSecond();
     TellMissedAlarms(WallSecondsOf(since) + 1, WallSecondsOf(until),
         QStringLiteral("%1 of this file fell due since Belvane last had it open:"));
 }

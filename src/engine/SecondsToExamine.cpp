@@ -44,3 +44,12 @@ std::vector<ClockMoment> SecondsToExamine::OnTick(std::time_t now)
     lastSecond = now;
     return moments;
 }
+
+void SecondsToExamine::StartAfter(std::time_t second)
+{
+    if (started)
+        return;
+    started = true;
+    lastSecond = second;
+    lastWall = WallSecondsOf(second);
+}

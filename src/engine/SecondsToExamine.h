@@ -39,6 +39,9 @@ public:
         std::int64_t last = 0;
     };
     const std::optional<WallRange>& Unwatched() const { return unwatched; }
+    // Before the first tick: the moments up to this second were dealt with otherwise, so the first
+    // tick goes on from the second after it, as a late tick does.
+    void StartAfter(std::time_t second);
     // The last second examined, if a tick ran.
     std::optional<std::time_t> LastSecond() const { return started ? std::optional(lastSecond) : std::nullopt; }
 

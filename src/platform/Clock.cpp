@@ -2,7 +2,7 @@
 #include "platform/Clock.h"
 
 #include <chrono>
-#include <time.h>
+#include <ctime>
 
 namespace {
 std::int64_t ReadMs(clockid_t id)
