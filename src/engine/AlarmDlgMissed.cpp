@@ -77,14 +77,16 @@ void CAlarmDlg::RecordWatchEveryMinute()
     if (watchWrittenAtMs && now - *watchWrittenAtMs < kWatchRecordIntervalMs)
         return;
     watchWrittenAtMs = now;
-    RecordWatch();
+    if (const std::optional<std::time_t> second = examinedSeconds.LastSecond())
+        WatchRecord::WriteInBackground(
+            { *second, alarmFilePath.isEmpty() ? QString() : WatchRecord::FileKey(alarmFilePath) });
 }
 
 void CAlarmDlg::RecordWatch()
 {
-    const std::optional<std::time_t> second = examinedSeconds.LastSecond();
-    if (!second)
-        return;
-    // A record that cannot be written costs the next run its notice, nothing more: no box for it.
-    WatchRecord::Write({ *second, alarmFilePath.isEmpty() ? QString() : WatchRecord::FileKey(alarmFilePath) });
+    // At exit: the last second watched, written before the process ends.
+    if (const std::optional<std::time_t> second = examinedSeconds.LastSecond())
+        WatchRecord::WriteInBackground(
+            { *second, alarmFilePath.isEmpty() ? QString() : WatchRecord::FileKey(alarmFilePath) });
+    WatchRecord::WaitForWrites();
 }

@@ -8,15 +8,87 @@
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <condition_variable>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace WatchRecord {
 
 namespace {
     constexpr char kSecondTag[] = "second ";
     constexpr char kFileTag[] = "file ";
+
+    // One thread for the life of the process, writing the latest record handed to it.
+    class BackgroundWriter {
+    public:
+        BackgroundWriter()
+            : thread([this] { Run(); })
+        {
+        }
+        ~BackgroundWriter()
+        {
+            {
+                const std::lock_guard lock(mutex);
+                stopping = true;
+            }
+            wake.notify_all();
+            thread.join();
+        }
+        BackgroundWriter(const BackgroundWriter&) = delete;
+        BackgroundWriter& operator=(const BackgroundWriter&) = delete;
+
+        void Post(const Record& record)
+        {
+            {
+                const std::lock_guard lock(mutex);
+                pending = record;
+            }
+            wake.notify_all();
+        }
+        void WaitUntilIdle()
+        {
+            std::unique_lock lock(mutex);
+            idle.wait(lock, [this] { return !pending && !writing; });
+        }
+
+    private:
+        void Run()
+        {
+            std::unique_lock lock(mutex);
+            for (;;) {
+                wake.wait(lock, [this] { return pending || stopping; });
+                if (!pending)
+                    return;
+                const Record record = *std::exchange(pending, std::nullopt);
+                writing = true;
+                lock.unlock();
+                // Nobody to tell of a failure: it costs the next run its notice, nothing more.
+                Write(record);
+                lock.lock();
+                writing = false;
+                idle.notify_all();
+            }
+        }
+
+        std::mutex mutex;
+        std::condition_variable wake;
+        std::condition_variable idle;
+        std::optional<Record> pending;
+        bool writing = false;
+        bool stopping = false;
+        // Last, so that it starts once the members it uses are made.
+        std::thread thread;
+    };
+
+    BackgroundWriter& Writer()
+    {
+        static BackgroundWriter writer;
+        return writer;
+    }
 }
 
 QString Path()
@@ -73,6 +145,16 @@ int Write(const Record& record)
         + QFile::encodeName(record.file) + '\n';
     PosixFileAccess files;
     return files.ReplaceWith(Path(), bytes);
+}
+
+void WriteInBackground(const Record& record)
+{
+    Writer().Post(record);
+}
+
+void WaitForWrites()
+{
+    Writer().WaitUntilIdle();
 }
 
 }

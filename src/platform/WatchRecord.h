@@ -24,7 +24,12 @@ QString FileKey(const QString& path);
 // The record an earlier run left, if there is a readable one.
 std::optional<Record> Read();
 // Replaces the record atomically (written beside it and renamed over it), private to the user (0600)
-// in a private folder. A few bytes: 0 or the errno.
+// in a private folder. A few bytes, but flushed to disk: 0 or the errno.
 int Write(const Record& record);
+// Hands the record to a thread of its own and returns at once, so that a slow or hung disk never
+// holds up the caller; a record handed over while another is being written replaces any still waiting.
+void WriteInBackground(const Record& record);
+// Returns once every record handed over has been written (at exit, and for tests).
+void WaitForWrites();
 
 }

@@ -146,7 +146,8 @@ private:
     // Tells once the alarms due in these local moments (wall seconds): one notice, a desktop
     // notification while the window is hidden, one log entry each; missed one-time alarms leave.
     void TellMissedAlarms(std::int64_t firstWall, std::int64_t lastWall, const QString& cause);
-    // The state file: on the first tick, then at most once a minute, and at exit.
+    // The state file: on the first tick, then at most once a minute (written in the background), and
+    // at exit (waited for).
     void RecordWatchEveryMinute();
     void RecordWatch();
     // engine/AlarmDlgRinging.cpp

@@ -71,6 +71,13 @@ struct MissedWindow : WindowFixture {
     }
 };
 
+// The state file once the writes handed to its thread have landed.
+QByteArray WrittenRecord()
+{
+    WatchRecord::WaitForWrites();
+    return Fixtures::ReadFile(WatchRecord::Path());
+}
+
 const AlarmEventArray kMorning = Alarms({ Once("07/03/2024", "07:00:00 AM", "pills"), Daily("07:01:00 AM", "walk"),
     Fixtures::Alarm(kWeekdays, "Weekdays", "07:02:00 AM", "work"), Daily("07:05:00 AM", "present"),
     Daily("06:59:59 AM", "rang before") });
@@ -219,22 +226,22 @@ void TstMissed::stateFileIsPrivateAndWrittenOncePerMinute()
     w.fake.SetLocalTime(2024, 7, 3, 7, 0, 0, 500);
     const QString path = OpenAlarms(w.dlg, w.fake, kMorning);
     const QByteArray recorded = "file " + QFile::encodeName(QFileInfo(path).canonicalFilePath()) + '\n';
-    auto second = [&](int h, int m, int s) {
-        return "second " + QByteArray::number(static_cast<qlonglong>(Fixtures::LocalSecond(2024, 7, 3, h, m, s)))
-            + '\n';
+    auto recordAt = [&](int h, int m, int s) {
+        return "second " + QByteArray::number(static_cast<qlonglong>(Fixtures::LocalSecond(2024, 7, 3, h, m, s))) + '\n'
+            + recorded;
     };
     w.fake.Advance(1000); // the first tick, at 07:00:00.5, writes; the one at 07:00:01 does not
-    QCOMPARE(Fixtures::ReadFile(WatchRecord::Path()), second(7, 0, 0) + recorded);
+    QCOMPARE(WrittenRecord(), recordAt(7, 0, 0));
     QCOMPARE(QFileInfo(WatchRecord::Path()).permissions(),
         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
     w.fake.Advance(59000);
-    QCOMPARE(Fixtures::ReadFile(WatchRecord::Path()), second(7, 0, 0) + recorded);
+    QCOMPARE(WrittenRecord(), recordAt(7, 0, 0));
     w.fake.Advance(1000);
-    QCOMPARE(Fixtures::ReadFile(WatchRecord::Path()), second(7, 1, 1) + recorded);
+    QCOMPARE(WrittenRecord(), recordAt(7, 1, 1));
     // A clock set back does not hold the record back: the interval is on the monotonic clock.
     w.fake.JumpWallClock(-3600000);
     w.fake.Advance(60000);
-    QCOMPARE(Fixtures::ReadFile(WatchRecord::Path()), second(6, 2, 1) + recorded);
+    QCOMPARE(WrittenRecord(), recordAt(6, 2, 1));
 }
 
 QTEST_MAIN(TstMissed)
