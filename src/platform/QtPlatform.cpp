@@ -99,6 +99,8 @@ void QtMessageBoxes::ShowNoticeNonBlocking(const QString& text)
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Belvane"), text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
+    // What a notice names (the alarms missed, a path) can be selected and copied, by mouse or keys.
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box->show();
 }
 

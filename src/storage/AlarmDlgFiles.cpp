@@ -156,6 +156,7 @@ bool CAlarmDlg::OpenAlarmFile(const QString& path)
     MarkAlarmsSaved();
     RefreshList();
     UpdateFormState();
+    TellMissedSinceLastRun(path);
     return true;
 }
 

@@ -120,6 +120,7 @@ CAlarmDlg::CAlarmDlg(Platform& platformServices)
 
 CAlarmDlg::~CAlarmDlg()
 {
+    RecordWatch();
     qApp->removeEventFilter(this);
     // The timers and the tray outlive the window here; make sure neither calls into it again.
     for (int id : { kClockTimer, kSnoozeTimer, kAutoKillTimer })

@@ -7,6 +7,7 @@
 #include "model/AlarmEvent.h"
 #include "model/AlarmEventArray.h"
 #include "platform/Platform.h"
+#include "platform/WatchRecord.h"
 #include "ui/Accelerators.h"
 #include "ui/ModalTracking.h"
 
@@ -16,6 +17,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 
 class AlarmListModel;
 struct FormContents;
@@ -143,6 +145,18 @@ private:
     // The one place where rung one-time alarms leave the list: all of them at once, the user's
     // selection kept on the alarm it was on (or none when that one left).
     void RemoveRungAlarms();
+    // engine/AlarmDlgMissed.cpp
+    // After the tick's examination: a gap it could not play back is told, with its cause.
+    void CheckUnwatchedTime();
+    // After a file was opened: the time since an earlier run last watched this same file is told.
+    void TellMissedSinceLastRun(const QString& path);
+    // Tells once the alarms due in these local moments (wall seconds): one notice, a desktop
+    // notification while the window is hidden, one log entry each; missed one-time alarms leave.
+    void TellMissedAlarms(std::int64_t firstWall, std::int64_t lastWall, const QString& cause);
+    // The state file: on the first tick, then at most once a minute (written in the background), and
+    // at exit (waited for).
+    void RecordWatchEveryMinute();
+    void RecordWatch();
     // engine/AlarmDlgRinging.cpp
     void StopRinging();
     void Snooze();
@@ -283,6 +297,17 @@ private:
     DueIndex dueIndex;
     RungMoments rungMoments;
     std::vector<AlarmEventArray::Id> rungToRemove;
+    // engine/AlarmDlgMissed.cpp: the three clocks at the last tick (a sleep, a stopped process and a
+    // clock set forward move them differently), the record an earlier run left, and when (monotonic)
+    // this run last wrote its own.
+    struct ClockReadings {
+        std::int64_t wallMs = 0;
+        std::int64_t monotonicMs = 0;
+        std::int64_t bootMs = 0;
+    };
+    std::optional<ClockReadings> lastTickClocks;
+    std::optional<WatchRecord::Record> earlierWatch = WatchRecord::Read();
+    std::optional<std::int64_t> watchWrittenAtMs;
     // storage/AlarmDlgFiles.cpp: the list as last opened or saved (its revision and the digest of its
     // file), the outcome of the last comparison with it, and the question's guard.
     AlarmEventArray::Revision savedRevision = 0;

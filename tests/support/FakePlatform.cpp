@@ -5,7 +5,9 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
@@ -321,6 +323,16 @@ void FakeTrayIcon::SetAvailable(bool nowAvailable)
     available = nowAvailable;
     if (shown && availabilityChanged)
         availabilityChanged(available);
+}
+
+namespace {
+// The window keeps its state file in the user's state folder: tests and benchmarks keep theirs in a
+// folder of their own process, set before main so that a test may still point it elsewhere.
+struct PrivateStateHome {
+    QTemporaryDir dir;
+    PrivateStateHome() { qputenv("XDG_STATE_HOME", QFile::encodeName(dir.path())); }
+};
+const PrivateStateHome privateStateHome;
 }
 
 FakePlatform::FakePlatform()

@@ -17,7 +17,13 @@
 class FakeClock final : public IClock {
 public:
     std::int64_t NowMs() const override { return nowMs; }
+    // Both run with the wall clock, offset by what a test moved the wall alone (the clock set by
+    // hand) or the wall and boot time without them (a suspend).
+    std::int64_t MonotonicMs() const override { return nowMs + monotonicOffsetMs; }
+    std::int64_t BootTimeMs() const override { return nowMs + bootOffsetMs; }
     std::int64_t nowMs = 0;
+    std::int64_t monotonicOffsetMs = 0;
+    std::int64_t bootOffsetMs = 0;
 };
 
 // Timers on virtual time. Advance() fires every timer that falls due on the way, in time order;
@@ -301,11 +307,29 @@ public:
     // Sets virtual time to a local date and time (through the C library, so TZ applies).
     void SetLocalTime(int year, int month, int day, int hour, int minute, int second, int ms = 0);
     void Advance(std::int64_t ms) { timers.Advance(ms); }
-    // The wall clock is set by hand (or jumps after a sleep): timers keep their elapsed spacing.
+    // The wall clock is set by hand, forward or back: the monotonic and boot clocks do not move, and
+    // timers keep their elapsed spacing.
     void JumpWallClock(std::int64_t ms)
     {
         clock.nowMs += ms;
+        clock.monotonicOffsetMs -= ms;
+        clock.bootOffsetMs -= ms;
         timers.ShiftAll(ms);
+    }
+    // The machine sleeps for ms: the wall and boot clocks go on, the monotonic clock and the timers
+    // stand still.
+    void Suspend(std::int64_t ms)
+    {
+        clock.nowMs += ms;
+        clock.monotonicOffsetMs -= ms;
+        timers.ShiftAll(ms);
+    }
+    // The process is stopped for ms (SIGSTOP) while every clock goes on; what fell due meanwhile
+    // fires once it runs again, late, as after SIGCONT.
+    void Freeze(std::int64_t ms)
+    {
+        clock.nowMs += ms;
+        timers.Advance(0);
     }
 
     FakeClock clock;
