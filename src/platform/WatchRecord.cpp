@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/WatchRecord.h"
 
+#include "model/ByteText.h"
 #include "platform/FileAccess.h"
 #include "platform/RecoveryFile.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <sys/stat.h>
@@ -22,21 +24,17 @@ namespace {
     constexpr char kSecondTag[] = "second ";
     constexpr char kFileTag[] = "file ";
 
-    // One thread for the life of the process, writing the latest record handed to it.
+    // How long the program's end waits for the last record: a stalled disk must not hold the exit,
+    // and a write cut short leaves at worst a stray temporary file, never a broken record.
+    constexpr auto kExitWait = std::chrono::seconds(2);
+
+    // One thread for the life of the process, writing the latest record handed to it. Never
+    // destroyed: at the end the process ends with it, whatever the disk is doing.
     class BackgroundWriter {
     public:
         BackgroundWriter()
-            : thread([this] { Run(); })
         {
-        }
-        ~BackgroundWriter()
-        {
-            {
-                const std::lock_guard lock(mutex);
-                stopping = true;
-            }
-            wake.notify_all();
-            thread.join();
+            std::thread([this] { Run(); }).detach();
         }
         BackgroundWriter(const BackgroundWriter&) = delete;
         BackgroundWriter& operator=(const BackgroundWriter&) = delete;
@@ -52,17 +50,15 @@ namespace {
         void WaitUntilIdle()
         {
             std::unique_lock lock(mutex);
-            idle.wait(lock, [this] { return !pending && !writing; });
+            idle.wait_for(lock, kExitWait, [this] { return !pending && !writing; });
         }
 
     private:
-        void Run()
+        [[noreturn]] void Run()
         {
             std::unique_lock lock(mutex);
             for (;;) {
-                wake.wait(lock, [this] { return pending || stopping; });
-                if (!pending)
-                    return;
+                wake.wait(lock, [this] { return pending.has_value(); });
                 const Record record = *std::exchange(pending, std::nullopt);
                 writing = true;
                 lock.unlock();
@@ -79,15 +75,12 @@ namespace {
         std::condition_variable idle;
         std::optional<Record> pending;
         bool writing = false;
-        bool stopping = false;
-        // Last, so that it starts once the members it uses are made.
-        std::thread thread;
     };
 
     BackgroundWriter& Writer()
     {
-        static BackgroundWriter writer;
-        return writer;
+        static auto* writer = new BackgroundWriter;
+        return *writer;
     }
 }
 
@@ -98,9 +91,13 @@ QString Path()
 
 QString FileKey(const QString& path)
 {
-    const QFileInfo info(path);
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+    // As bytes: a name that is not UTF-8 must resolve as the file system has it.
+    char* resolved = ::realpath(BytesFromText(path).constData(), nullptr);
+    if (!resolved)
+        return QFileInfo(path).absoluteFilePath();
+    const QString key = TextFromBytes(resolved);
+    std::free(resolved);
+    return key;
 }
 
 std::optional<Record> Read()
@@ -120,7 +117,7 @@ std::optional<Record> Read()
     if (!ok || !rest.startsWith(kFileTag))
         return std::nullopt;
     return Record { static_cast<std::time_t>(second),
-        QFile::decodeName(rest.mid(qsizetype(sizeof kFileTag - 1)).chopped(1)) };
+        TextFromBytes(rest.mid(qsizetype(sizeof kFileTag - 1)).chopped(1)) };
 }
 
 int Write(const Record& record)
@@ -129,10 +126,10 @@ int Write(const Record& record)
     if (!QFileInfo(folder).isDir()) {
         if (!QDir().mkpath(QFileInfo(folder).path()))
             return ENOTDIR;
-        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+        if (::mkdir(BytesFromText(folder).constData(), 0700) != 0 && errno != EEXIST)
             return errno;
     }
-    const QByteArray path = QFile::encodeName(Path());
+    const QByteArray path = BytesFromText(Path());
     // The replacement keeps the mode of the file it replaces: made private first, whatever the umask.
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -142,7 +139,7 @@ int Write(const Record& record)
     if (modeError)
         return modeError;
     const QByteArray bytes = kSecondTag + QByteArray::number(static_cast<qlonglong>(record.second)) + '\n' + kFileTag
-        + QFile::encodeName(record.file) + '\n';
+        + BytesFromText(record.file) + '\n';
     PosixFileAccess files;
     return files.ReplaceWith(Path(), bytes);
 }

@@ -34,7 +34,8 @@ start_display
 start_window_manager
 start_belvane list.txt
 MAIN=$(wait_for_window Belvane 15)
-sleep 0.5
+# The first tick writes the record; the end writes it again.
+wait_until 5 "the first tick's record" test -f "$RECORD"
 send_keys "$MAIN" ctrl+x
 wait_for_exit "$BELVANE_PID" 5 "the first run after Ctrl+X"
 ended=$(date +%s)
@@ -66,7 +67,7 @@ wait_until 5 "the notice closing" _shows_only "$BELVANE_PID" "$MAIN"
 note "started again with the file, the notice names both alarms"
 
 send_keys "$MAIN" ctrl+l
-answer_file_dialog "Save As" "$WORK/logs.txt"
+answer_file_dialog "Save Logs As" "$WORK/logs.txt"
 wait_until 5 "Save Logs writing logs.txt" test -s "$WORK/logs.txt"
 log=$(tr -d '\r' <"$WORK/logs.txt")
 expected="$(day_of "$PILLS") at $(time_of "$PILLS") : Missed: Take the pills

@@ -32,7 +32,8 @@ start_display
 start_window_manager
 start_belvane list.txt
 MAIN=$(wait_for_window Belvane 15)
-sleep 0.5
+# Stopped once its clock has ticked (the first tick writes the record of the second it watched).
+wait_until 5 "the first tick" test -f "$XDG_STATE_HOME/belvane/last-watched"
 kill -STOP "$BELVANE_PID"
 stopped=$(date +%s)
 [ "$stopped" -lt "$PILLS" ] || fail "the window took until the first alarm's second; nothing is left to test"
@@ -79,7 +80,7 @@ send_keys "$NOTICE" Return
 wait_until 5 "the notice closing" _shows_only "$BELVANE_PID" "$MAIN"
 
 send_keys "$MAIN" ctrl+l
-answer_file_dialog "Save As" "$WORK/logs.txt"
+answer_file_dialog "Save Logs As" "$WORK/logs.txt"
 wait_until 5 "Save Logs writing logs.txt" test -s "$WORK/logs.txt"
 log=$(tr -d '\r' <"$WORK/logs.txt")
 expected="$(day_of "$PILLS") at $(time_of "$PILLS") : Missed: Take the pills
