@@ -65,11 +65,15 @@ int main(int argc, char** argv)
     const AlarmEventArray source = UserLikeAlarms(kAlarms);
     QByteArray bytes;
     const double writeMs = MedianMs([&] { bytes = WriteAlarmFile(source); });
+    // What the unsaved check costs once after each change of the list, and Open and Save once more.
+    std::uint64_t digest = 0;
+    const double digestMs = MedianMs([&] { digest = AlarmFileDigest(source); });
     std::vector<AlarmEvent> read;
     const double readMs = MedianMs([&] { read = ReadAlarmFile(bytes); });
     std::printf("alarm file of %d alarms: %lld bytes\n", kAlarms, static_cast<long long>(bytes.size()));
     ok &= Report("WriteAlarmFile", writeMs, kLimitMs);
     ok &= Report("ReadAlarmFile", readMs, kLimitMs);
+    ok &= Report(digest != 0 ? "AlarmFileDigest" : "AlarmFileDigest (zero)", digestMs, kLimitMs);
     read.clear();
     read.shrink_to_fit();
     {

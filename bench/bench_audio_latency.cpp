@@ -6,13 +6,15 @@
 #include "platform/AudioPlayer.h"
 #include "platform/SoundDecoder.h"
 
-#include <QAudioOutput>
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
+#if defined(BELVANE_BENCH_QMEDIAPLAYER)
+#include <QAudioOutput>
 #include <QMediaPlayer>
+#endif
 #include <QProcess>
 #include <QTimer>
 #include <QUrl>
@@ -200,6 +202,12 @@ int main(int argc, char** argv)
     parser.addHelpOption();
     parser.process(app);
     const int trials = parser.value(QStringLiteral("trials")).toInt();
+#if !defined(BELVANE_BENCH_QMEDIAPLAYER)
+    if (parser.isSet(QStringLiteral("qmediaplayer"))) {
+        std::fprintf(stderr, "--qmediaplayer: built without Qt Multimedia (install qt6-multimedia-dev and rebuild)\n");
+        return 2;
+    }
+#endif
 
     MonitorRecorder recorder(parser.value(QStringLiteral("monitor")));
     if (!recorder.Started()) {
@@ -239,6 +247,7 @@ int main(int argc, char** argv)
                 "%-10s buffer %3s ms  server: %s\n", qPrintable(name), qPrintable(buffer), qPrintable(latencies));
             std::fflush(stdout);
         }
+#if defined(BELVANE_BENCH_QMEDIAPLAYER)
         if (parser.isSet(QStringLiteral("qmediaplayer"))) {
             QMediaPlayer media;
             QAudioOutput output;
@@ -253,6 +262,7 @@ int main(int argc, char** argv)
             std::printf("%-10s QMediaPlayer     play: %s\n", qPrintable(name), qPrintable(plays.Summary()));
             std::fflush(stdout);
         }
+#endif
     }
     return 0;
 }

@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The memory a large alarm list takes while loaded, and how much of it New and Clear give back: the
 // window (offscreen, on the tests' fake platform) opens a file of 100,000 alarms, then runs New,
-// opens it again and presses Clear. Resident set sizes from /proc/self/statm. Exits 1 when a figure
-// misses its limit.
+// opens it again and presses Clear, the clock ticking after each. Resident set sizes from
+// /proc/self/statm. Exits 1 when a figure misses its limit.
 //
-//   bench_memory [alarms]      (default 100000)
+// The default list shares its time texts as a long list of daily and weekly alarms does; --distinct
+// gives every alarm a time and a message of its own, the list that needs the most.
+//
+//   bench_memory [--distinct] [alarms]      (default 100000)
+//   bench_memory --write FILE [--distinct] [alarms]    writes the list's file only (bench/memory_real.sh)
 #include "UserLikeAlarms.h"
 #include "model/AlarmTables.h"
 #include "storage/AlarmFile.h"
@@ -55,47 +59,64 @@ int main(int argc, char** argv)
 {
     UseOffscreenDesktop();
     QApplication app(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+    QStringList args = QApplication::arguments().mid(1);
+    const bool distinct = args.removeAll(QStringLiteral("--distinct")) > 0;
+    QString writeOnly;
+    if (const qsizetype at = args.indexOf(QStringLiteral("--write")); at >= 0 && at + 1 < args.size()) {
+        writeOnly = args.takeAt(at + 1);
+        args.removeAt(at);
+    }
+    const int count = args.isEmpty() ? 100000 : args.first().toInt();
     QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("Config.txt"));
+    const QString path = writeOnly.isEmpty() ? dir.filePath(QStringLiteral("Config.txt")) : writeOnly;
     {
         QFile file(path);
-        const QByteArray bytes = WriteAlarmFile(UserLikeAlarms(count));
+        const QByteArray bytes = WriteAlarmFile(UserLikeAlarms(count, distinct));
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
             return 2;
     }
+    if (!writeOnly.isEmpty())
+        return 0;
 
     FakePlatform fake;
     CAlarmDlg dlg(fake.Get());
     dlg.show();
+    // As in the running program, the clock ticks (and indexes the alarms) after each command.
+    const auto settle = [&] {
+        QApplication::processEvents();
+        fake.Advance(2000);
+        QApplication::processEvents();
+    };
     const auto open = [&] {
         fake.fileDialogs.Queue(path);
         dlg.OnCommand(ID_FILE_OPEN, CommandSource::Menu);
-        QApplication::processEvents();
+        settle();
         if (dlg.Events().Count() != count || !fake.messages.errors.isEmpty()) {
             std::printf("the window did not load the file\n");
             std::exit(2);
         }
     };
-    QApplication::processEvents();
+    settle();
     // The file's making is no part of the program: its memory goes back before the first figure.
     malloc_trim(0);
     const long long before = ResidentBytes();
 
     open();
     const long long loaded = ResidentBytes();
+
     dlg.OnCommand(ID_FILE_NEW, CommandSource::Menu);
-    QApplication::processEvents();
+    settle();
     const long long afterNew = ResidentBytes();
 
     open();
     qobject_cast<QPushButton*>(dlg.Control(IDC_CLEAR))->click();
-    QApplication::processEvents();
+    settle();
     const long long afterClear = ResidentBytes();
 
-    std::printf("%d alarms; resident before the load %.1f MiB, loaded %.1f MiB, after New %.1f MiB, after Clear "
+    std::printf("%d alarms (%s); resident before the load %.1f MiB, loaded %.1f MiB, after New %.1f MiB, after Clear "
                 "%.1f MiB\n",
-        count, MiB(before), MiB(loaded), MiB(afterNew), MiB(afterClear));
+        count, distinct ? "distinct times and messages" : "shared times", MiB(before), MiB(loaded), MiB(afterNew),
+        MiB(afterClear));
     bool ok = true;
     const double perAlarm = static_cast<double>(loaded - before) / count;
     ok &= Report("resident memory per loaded alarm", perAlarm, kLimitBytesPerAlarm, "bytes");

@@ -35,7 +35,12 @@ gui_symbols=$(mktemp)
 needed=$(mktemp)
 trap 'rm -f "$gui_symbols" "$needed"' EXIT
 for lib in Gui Widgets Multimedia Svg; do
-  [ -f "$qtdir/libQt6$lib.so.6" ] || { echo "check_layers: $qtdir/libQt6$lib.so.6 not found" >&2; exit 1; }
+  if [ ! -f "$qtdir/libQt6$lib.so.6" ]; then
+    # Qt Multimedia is optional (one benchmark's peer): what is not installed cannot be linked.
+    [ "$lib" = Multimedia ] && continue
+    echo "check_layers: $qtdir/libQt6$lib.so.6 not found" >&2
+    exit 1
+  fi
   nm -D --defined-only "$qtdir/libQt6$lib.so.6" | awk -v lib="$lib" '{ sub(/@.*/, "", $NF); print $NF, lib }'
 done | sort -u -k1,1 >"$gui_symbols"
 nm -u "$library" | awk '{ print $NF }' | sort -u >"$needed"

@@ -2,45 +2,48 @@
 #include "app/AlarmApp.h"
 
 #include "app/CommandLine.h"
+#include "app/SessionEnd.h"
 #include "app/TerminationSignals.h"
+#include "model/ByteText.h"
 #include "platform/InstanceChannel.h"
 #include "platform/QtPlatform.h"
 #include "platform/RecoveryFile.h"
+#include "platform/SessionEvents.h"
 #include "platform/SingleInstanceLock.h"
-#include "storage/AlarmFile.h"
 #include "ui/AlarmDlg.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QSessionManager>
+#include <QStringList>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 constexpr auto kInstanceMarker = "BELVANE_PROGRAM_TIMER_ISH!!!";
 // How long a later copy waits for the running copy to take the file.
-constexpr int kHandOffTimeoutMs = 5000;
+constexpr int kHandOffTimeoutMs = 2000;
+constexpr int kExitHandOffFailed = 1;
+constexpr int kExitUsage = 2;
 
-QStringList Arguments(int argc, char** argv)
+// As bytes: a file name that is not UTF-8 must reach the file system as it was typed.
+QList<QByteArray> Arguments(int argc, char** argv)
 {
-    QStringList arguments;
+    QList<QByteArray> arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.push_back(QString::fromLocal8Bit(argv[i]));
+        arguments.push_back(QByteArray(argv[i]));
     return arguments;
 }
 
-// The program must end with nobody to ask: what is unsaved goes to the recovery file. True when
-// nothing is left unsaved.
-bool KeepUnsavedAlarms(const CAlarmDlg& dialog, Platform& platform)
+// Empty when the working folder has no name any more (it was deleted).
+QByteArray WorkingFolder()
 {
-    if (!dialog.AlarmsModified())
-        return true;
-    if (const int error = RecoveryFile::Write(platform.files, WriteAlarmFile(dialog.Events()))) {
-        std::fprintf(stderr, "belvane: the unsaved alarms could not be kept in %s: %s\n",
-            qPrintable(RecoveryFile::Path()), std::strerror(error));
-        return false;
-    }
-    return true;
+    char* folder = ::getcwd(nullptr, 0);
+    if (!folder)
+        return {};
+    QByteArray name(folder);
+    std::free(folder);
+    return name;
 }
 }
 
@@ -52,7 +55,22 @@ CAlarmApp::CAlarmApp(int& argCount, char** argValues)
 
 bool CAlarmApp::InitInstance()
 {
-    const QString file = FileArgument(Arguments(argc, argv), QDir::currentPath());
+    const CommandLine commandLine = ParseCommandLine(Arguments(argc, argv), WorkingFolder());
+    switch (commandLine.action) {
+    case CommandLine::Action::Help:
+        std::fputs(qPrintable(HelpText()), stdout);
+        return false;
+    case CommandLine::Action::Version:
+        std::fputs(qPrintable(VersionText()), stdout);
+        return false;
+    case CommandLine::Action::Error:
+        std::fprintf(stderr, "belvane: %s\n%s", BytesFromText(commandLine.error).constData(), qPrintable(UsageText()));
+        exitStatus = kExitUsage;
+        return false;
+    case CommandLine::Action::Run:
+        break;
+    }
+    const QString& file = commandLine.file;
     // Held for the life of the process and never released by hand: the kernel drops it when the
     // process ends, however it ends.
     static SingleInstanceLock lock { QString::fromLatin1(kInstanceMarker) };
@@ -61,9 +79,11 @@ bool CAlarmApp::InitInstance()
         if (!file.isEmpty()) {
             QCoreApplication handOff(argc, argv);
             const QString error = InstanceChannel::HandOff(file, kHandOffTimeoutMs);
-            if (!error.isEmpty())
-                std::fprintf(stderr, "belvane: %s could not be handed to the running copy: %s\n", qPrintable(file),
-                    qPrintable(error));
+            if (!error.isEmpty()) {
+                std::fprintf(stderr, "belvane: %s could not be handed to the running copy: %s\n",
+                    BytesFromText(file).constData(), BytesFromText(error).constData());
+                exitStatus = kExitHandOffFailed;
+            }
         }
         return false;
     }
@@ -78,29 +98,12 @@ bool CAlarmApp::InitInstance()
     QtPlatform platform;
     {
         CAlarmDlg dialog(platform.Get());
-        TerminationSignals endSignals([&] {
-            KeepUnsavedAlarms(dialog, platform.Get());
-            platform.Get().tray.Delete();
-            platform.Get().app.PostQuit(0);
-        });
-        // The session manager asks before the desktop session ends (logout, shutdown).
-        QObject::connect(&application, &QGuiApplication::commitDataRequest, &dialog, [&](QSessionManager& manager) {
-            if (!dialog.AlarmsModified())
-                return;
-            if (!manager.allowsInteraction()) {
-                if (KeepUnsavedAlarms(dialog, platform.Get()))
-                    dialog.ForgetUnsavedAlarms();
-                return;
-            }
-            if (!dialog.OnQueryEndSession()) {
-                manager.cancel();
-                return;
-            }
-            // Discarded or saved: the quit at the session's end closes the window without a question.
-            dialog.ForgetUnsavedAlarms();
-            manager.release();
-        });
-        InstanceChannel channel([&dialog](const QString& path) { dialog.OpenDocumentFile(path); });
+        SessionEnd sessionEnd(dialog, platform.Get());
+        TerminationSignals endSignals([&] { sessionEnd.OnEnd(); });
+        // The session manager's save-yourself and Die (logout, shutdown, a checkpoint).
+        QtSessionEvents sessionEvents(
+            [&](ISessionRequest& request) { sessionEnd.OnSaveYourself(request); }, [&] { sessionEnd.OnEnd(); });
+        InstanceChannel channel([&dialog](const QString& path) { return dialog.HandOffFile(path); });
         // The modal run of a window that has no owner: it disables no other window. QDialog::exec()
         // would make it application-modal and so block every other top-level window, such as an
         // error box that must stay usable while the program goes on. Exit's quit ends this loop.
@@ -110,19 +113,29 @@ bool CAlarmApp::InitInstance()
         QMetaObject::invokeMethod(
             &dialog,
             [&] {
-                const QString leftOver = RecoveryFile::ClaimLeftOver();
-                if (!leftOver.isEmpty())
+                // The file named may be a copy an earlier run kept: it opens from where it is moved to.
+                struct stat named { };
+                const bool namedExists = !file.isEmpty() && ::stat(BytesFromText(file).constData(), &named) == 0;
+                QString toOpen = file;
+                QStringList leftOvers;
+                for (const RecoveryFile::Kept& leftOver : RecoveryFile::ClaimLeftOvers(file)) {
+                    leftOvers.push_back(leftOver.path);
+                    if (namedExists && leftOver.device == named.st_dev && leftOver.inode == named.st_ino)
+                        toOpen = leftOver.path;
+                }
+                if (!leftOvers.isEmpty())
                     platform.Get().messages.ShowNoticeNonBlocking(
                         QStringLiteral("Belvane ended last time with alarms that were not saved. They were "
                                        "kept in %1; File > Open loads them.")
-                            .arg(leftOver));
+                            .arg(leftOvers.join(QStringLiteral(", "))));
                 // Listening first: a later copy need not wait for an error box about this file.
                 channel.Listen();
-                if (!file.isEmpty())
-                    dialog.OpenDocumentFile(file);
+                if (!toOpen.isEmpty())
+                    dialog.OpenDocumentFile(toOpen);
             },
             Qt::QueuedConnection);
-        QApplication::exec();
+        exitStatus = QApplication::exec();
+        sessionEnd.OnNormalEnd();
     }
     return false;
 }

@@ -7,8 +7,9 @@
 class QSocketNotifier;
 
 // SIGTERM, SIGINT and SIGHUP as a call on the GUI thread: the signal handler only writes a byte to a
-// pipe, which the event loop reads (nothing else is safe in a handler). The first signal is handed
-// on; a second one ends the process at once, as if no handler were there.
+// pipe, which the event loop reads (nothing else is safe in a handler). The first of the three is
+// handed on; a second one, of any kind, ends the process within a second (at once when the GUI
+// thread is done with the first), and a third at once.
 class TerminationSignals final : public QObject {
     Q_OBJECT
 public:

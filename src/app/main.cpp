@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AlarmApp.h"
+#include "platform/InstanceChannel.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,7 +22,8 @@ void PreferXWayland()
 int main(int argc, char* argv[])
 {
     PreferXWayland();
+    InstanceChannel::PreventBusAutoLaunch();
     CAlarmApp app(argc, argv);
     app.InitInstance();
-    return 0;
+    return app.ExitStatus();
 }

@@ -59,6 +59,8 @@ void CAlarmDlg::OnBrowseSound()
     request.mode = FileDialogRequest::Mode::Open;
     request.filters = { QStringLiteral("MP3 files (*.mp3)"), QStringLiteral("Wave files (*.wav)"),
         QStringLiteral("All files (*)") };
+    request.caption = QStringLiteral("Open");
+    request.parent = this;
     const std::optional<QString> chosen = platform.fileDialogs.Run(request);
     if (chosen && IsSoundFileName(*chosen)) {
         SetFormSoundFile(QFile::encodeName(*chosen));

@@ -16,6 +16,7 @@ void CAlarmDlg::OnTimer(int id)
     case kClockTimer:
         UpdateClock();
         CheckDueEvents();
+        RecordWatchEveryMinute();
         if (previewPlayer)
             ReplayIfAtEnd(*previewPlayer);
         if (ringing && !snoozed && alarmPlayer)
@@ -48,6 +49,8 @@ void CAlarmDlg::CheckDueEvents()
     // The moments are claimed before any alarm fires, so a tick that runs under a prompt opened
     // below goes on with the seconds after them.
     const std::vector<ClockMoment> moments = examinedSeconds.OnTick(platform.clock.NowSeconds());
+    // A gap is told before the present second rings, whose prompt would hold the notice back.
+    CheckUnwatchedTime();
     for (const DueAlarm& due : dueIndex.FindDue(events, moments)) {
         // A prompt of an earlier alarm may have changed the list: find this one by its identity.
         const std::int32_t index = events.IndexOfId(due.id);
@@ -85,6 +88,7 @@ void CAlarmDlg::FireEvent(std::int32_t index)
     AppendLog();
     ringingMessage = fired.message;
     ringing = true;
+    ShowRingingState();
     if (fired.autoKill == 1)
         platform.timers.SetTimer(kAutoKillTimer, AutoKillIntervalMs(fired.killMinutes));
     if (fired.autoAlert == 1) {

@@ -28,6 +28,7 @@ private:
 
     bool built = false;
     AlarmEventArray::Revision builtFor = 0;
-    // (hash of the time text, index), sorted: equal texts hash alike, and DueAt settles every candidate.
-    std::vector<std::pair<std::size_t, std::int32_t>> byTime;
+    // (hash of the time text, index), sorted: equal texts hash alike, and DueAt settles every candidate,
+    // so 32 bits of the hash do (8 bytes an alarm instead of 16).
+    std::vector<std::pair<std::uint32_t, std::int32_t>> byTime;
 };

@@ -15,6 +15,9 @@ class RungMoments {
 public:
     // True, and remembered, when the alarm has not rung for this moment yet.
     bool Claim(AlarmEventArray::Id id, const ClockMoment& moment);
+    // Whether the alarm has rung for any moment, and for this one, in this run.
+    bool RangAny(AlarmEventArray::Id id) const { return rung.count(id) != 0; }
+    bool Rang(AlarmEventArray::Id id, const ClockMoment& moment) const;
 
 private:
     std::unordered_map<AlarmEventArray::Id, std::vector<QByteArray>> rung;

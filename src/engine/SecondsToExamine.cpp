@@ -19,8 +19,11 @@ ClockMoment MomentAtWallSeconds(std::int64_t wallSeconds)
 std::vector<ClockMoment> SecondsToExamine::OnTick(std::time_t now)
 {
     std::vector<ClockMoment> moments;
+    unwatched.reset();
     if (!started || now < lastSecond || now - lastSecond - 1 > kMaxLateSeconds) {
         // First tick, clock set back by hand, or a gap too long to play back: start from this moment.
+        if (started && now > lastSecond && WallSecondsOf(now) - 1 > lastWall)
+            unwatched = WallRange { lastWall + 1, WallSecondsOf(now) - 1 };
         started = true;
         lastSecond = now;
         lastWall = WallSecondsOf(now);
@@ -40,4 +43,13 @@ std::vector<ClockMoment> SecondsToExamine::OnTick(std::time_t now)
     }
     lastSecond = now;
     return moments;
+}
+
+void SecondsToExamine::StartAfter(std::time_t second)
+{
+    if (started)
+        return;
+    started = true;
+    lastSecond = second;
+    lastWall = WallSecondsOf(second);
 }

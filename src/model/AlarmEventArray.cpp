@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/AlarmEventArray.h"
 
+#include "model/HeapTrim.h"
+
 #include <QCoreApplication>
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <unordered_set>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 // Bounds the shared texts of a list whose alarms have texts of their own.
@@ -23,13 +23,6 @@ QByteArray OwnCopy(const QByteArray& text)
     return text.isEmpty() ? text : QByteArray(text.constData(), text.size());
 }
 
-void GiveBackFreedMemory()
-{
-#if defined(__GLIBC__)
-    // Freed small blocks of a large list: glibc keeps their pages unless asked.
-    malloc_trim(0);
-#endif
-}
 }
 
 void AlarmEventArray::Reserve(std::int32_t count)
@@ -42,7 +35,7 @@ void AlarmEventArray::Reserve(std::int32_t count)
         trimPosted = true;
         QTimer::singleShot(0, QCoreApplication::instance(), [] {
             trimPosted = false;
-            GiveBackFreedMemory();
+            TrimHeap();
         });
     }
 }
@@ -54,18 +47,22 @@ void AlarmEventArray::Changed()
     revision = ++lastRevision;
 }
 
+const QByteArray* AlarmEventArray::SharedText(const QByteArray& text)
+{
+    if (const auto it = sharedTexts.constFind(text); it != sharedTexts.constEnd())
+        return &*it;
+    if (sharedTexts.size() >= kMaxSharedTexts)
+        return nullptr;
+    return &*sharedTexts.insert(OwnCopy(text));
+}
+
 void AlarmEventArray::ShareTexts(AlarmEvent& event)
 {
     for (QByteArray* text : { &event.soundFile, &event.dateText, &event.timeText }) {
         if (text->isEmpty())
             continue;
-        if (const auto it = sharedTexts.constFind(*text); it != sharedTexts.constEnd()) {
-            *text = *it;
-            continue;
-        }
-        *text = OwnCopy(*text);
-        if (sharedTexts.size() < kMaxSharedTexts)
-            sharedTexts.insert(*text);
+        const QByteArray* shared = SharedText(*text);
+        *text = shared ? *shared : OwnCopy(*text);
     }
     event.message = OwnCopy(event.message);
 }
@@ -77,6 +74,46 @@ std::int32_t AlarmEventArray::Append(const AlarmEvent& event)
     items.push_back(std::move(slot));
     Changed();
     return Count() - 1;
+}
+
+void AlarmEventArray::AppendAll(const std::vector<AlarmEvent>& events)
+{
+    if (events.empty())
+        return;
+    items.reserve(items.size() + events.size());
+    // First the shared texts and the size of the rest; each text on its own takes a header and the
+    // allocator's rounding besides its bytes, about 40 bytes for a message and 20 for a time.
+    std::vector<QByteArray*> own;
+    own.reserve(events.size());
+    qsizetype blockSize = 0;
+    for (const AlarmEvent& event : events) {
+        items.push_back({ event, nextId++ });
+        AlarmEvent& stored = items.back().event;
+        for (QByteArray* text : { &stored.message, &stored.soundFile, &stored.dateText, &stored.timeText }) {
+            if (text->isEmpty())
+                continue;
+            const QByteArray* shared = text == &stored.message ? nullptr : SharedText(*text);
+            if (shared) {
+                *text = *shared;
+                continue;
+            }
+            own.push_back(text);
+            blockSize += text->size() + 1;
+        }
+    }
+    // Each text is a view into the block with its own terminating NUL, as any QByteArray has.
+    QByteArray block(blockSize, Qt::Uninitialized);
+    QByteArray::DataPointer& blockData = block.data_ptr();
+    char* next = blockData.data();
+    for (QByteArray* text : own) {
+        const qsizetype size = text->size();
+        std::memcpy(next, text->constData(), static_cast<std::size_t>(size));
+        next[size] = '\0';
+        blockData.d_ptr()->ref();
+        *text = QByteArray(QByteArray::DataPointer(blockData.d_ptr(), next, size));
+        next += size + 1;
+    }
+    Changed();
 }
 
 void AlarmEventArray::SetAt(std::int32_t index, const AlarmEvent& event)
@@ -111,7 +148,7 @@ void AlarmEventArray::RemoveAll()
     sharedTexts = QSet<QByteArray>();
     Changed();
     if (large)
-        GiveBackFreedMemory();
+        TrimHeap();
 }
 
 std::int32_t AlarmEventArray::FirstIndexAfterId(Id id) const

@@ -19,6 +19,10 @@ public:
     std::int32_t Count() const { return static_cast<std::int32_t>(items.size()); }
     AlarmEvent At(std::int32_t index) const { return items.at(static_cast<std::size_t>(index)).event; }
     std::int32_t Append(const AlarmEvent& event);
+    // Appends a whole list (a file's alarms) with the same result as one Append each, in less memory:
+    // the texts no alarm shares are laid out in one block instead of an allocation each. The block
+    // goes when the last of its texts does (each text holds a reference, and a change copies it out).
+    void AppendAll(const std::vector<AlarmEvent>& events);
     void SetAt(std::int32_t index, const AlarmEvent& event);
     void RemoveAt(std::int32_t index);
     // Removes every alarm with one of these identities in one pass, keeping the order of the rest.
@@ -49,6 +53,9 @@ private:
     };
     void Changed();
     void ShareTexts(AlarmEvent& event);
+    // The shared copy of a sound file, date or time text, made (while there is room) when it is new;
+    // nullptr when the text is to be kept on its own.
+    const QByteArray* SharedText(const QByteArray& text);
 
     std::vector<Slot> items;
     // One copy of each sound file, date and time text, which the alarms of a list mostly share.

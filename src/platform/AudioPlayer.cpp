@@ -1,12 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/AudioPlayer.h"
 
+#include "platform/DecodeAhead.h"
 #include "platform/SoundDecoder.h"
 #include "platform/SoundLibraries.h"
 
 #include <QMetaObject>
 #include <QObject>
 #include <algorithm>
+#include <cerrno>
+#include <functional>
+#include <sys/eventfd.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,6 +43,38 @@ constexpr pa_usec_t kUnheardUs = 5000 * 1000;
 const QString kNoOutputText = QStringLiteral("No sound output is available, so Belvane's sounds cannot be heard.");
 
 class AudioPlayer;
+
+// Tells the sound thread that decoded samples are waiting, from a decoding thread that holds no lock:
+// an event counter its loop watches. Shared with those threads, which may outlive the output.
+class SamplesWaiting {
+public:
+    SamplesWaiting()
+        : fd(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC))
+    {
+    }
+    ~SamplesWaiting()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    SamplesWaiting(const SamplesWaiting&) = delete;
+    SamplesWaiting& operator=(const SamplesWaiting&) = delete;
+
+    int Fd() const { return fd; }
+    void Signal() const
+    {
+        const std::uint64_t one = 1;
+        while (fd >= 0 && ::write(fd, &one, sizeof one) < 0 && errno == EINTR) { }
+    }
+    void Clear() const
+    {
+        std::uint64_t count = 0;
+        while (fd >= 0 && ::read(fd, &count, sizeof count) < 0 && errno == EINTR) { }
+    }
+
+private:
+    int fd;
+};
 }
 
 // The one connection to the sound server and the thread that runs it. Everything below, and every
@@ -56,6 +94,8 @@ public:
         Pa().pa_threaded_mainloop_lock(loop);
         if (retry)
             Api()->time_free(retry);
+        if (samplesEvent)
+            Api()->io_free(samplesEvent);
         DropContext();
         Pa().pa_threaded_mainloop_unlock(loop);
         Pa().pa_threaded_mainloop_stop(loop);
@@ -69,12 +109,30 @@ public:
             return true;
         if (!SoundLibraries::Pulse())
             return false;
+        if (samplesWaiting->Fd() < 0)
+            return false;
         loop = Pa().pa_threaded_mainloop_new();
         if (loop && Pa().pa_threaded_mainloop_start(loop) < 0) {
             Pa().pa_threaded_mainloop_free(loop);
             loop = nullptr;
         }
-        return loop != nullptr;
+        if (!loop)
+            return false;
+        Pa().pa_threaded_mainloop_lock(loop);
+        samplesEvent = Api()->io_new(
+            Api(), samplesWaiting->Fd(), PA_IO_EVENT_INPUT,
+            [](pa_mainloop_api*, pa_io_event*, int, pa_io_event_flags_t, void* self) {
+                static_cast<SoundOutput*>(self)->OnSamplesWaiting();
+            },
+            this);
+        Pa().pa_threaded_mainloop_unlock(loop);
+        return true;
+    }
+
+    // For the decoding threads: callable from any thread, with no lock held.
+    std::function<void()> SamplesReadyHandler() const
+    {
+        return [waiting = samplesWaiting] { waiting->Signal(); };
     }
 
     class Lock {
@@ -143,7 +201,9 @@ public:
     void Add(AudioPlayer* player) { players.push_back(player); }
     void Remove(AudioPlayer* player) { players.erase(std::find(players.begin(), players.end(), player)); }
 
+    // Under the lock once the thread runs: streams read it on that thread.
     int bufferMs = AudioPlayerFactory::kDefaultBufferMs;
+    bool Running() const { return loop != nullptr; }
 
 private:
     pa_mainloop_api* Api() const { return Pa().pa_threaded_mainloop_get_api(loop); }
@@ -168,6 +228,7 @@ private:
     }
 
     void OnState();
+    void OnSamplesWaiting();
     void Lost();
     bool AnyPlaying() const;
 
@@ -177,17 +238,20 @@ private:
     bool noOutputReported = false;
     pa_context* context = nullptr;
     pa_time_event* retry = nullptr;
+    std::shared_ptr<const SamplesWaiting> samplesWaiting = std::make_shared<const SamplesWaiting>();
+    pa_io_event* samplesEvent = nullptr;
     std::vector<AudioPlayer*> players;
 };
 
 namespace {
-// One sound at a time, as a stream of its own for each start: the decoder fills what the server
-// asks for on the server's thread, so the first samples go out the moment the stream is open and
-// every frame handed over is counted.
+// One sound at a time, as a stream of its own for each start: the sound is decoded ahead on a
+// thread of its own, and what the server asks for is copied from there on the server's thread, so
+// a slow file never holds that thread's lock, and every frame handed over is counted.
 class AudioPlayer final : public IMediaPlayer {
 public:
     explicit AudioPlayer(std::shared_ptr<SoundOutput> soundOutput)
         : output(std::move(soundOutput))
+        , ahead(output->SamplesReadyHandler())
     {
         SoundOutput::Lock lock(*output);
         output->Add(this);
@@ -209,18 +273,21 @@ public:
             return false;
         }
         // The file is read here, not under the lock, so the server's thread goes on meanwhile.
-        auto opened = std::make_unique<SoundDecoder>();
+        auto opened = std::make_shared<SoundDecoder>();
         const SoundDecoder::OpenResult result = opened->Open(path);
+        std::shared_ptr<SoundDecoder> previous;
         {
             SoundOutput::Lock lock(*output);
-            DropStream();
-            output->Cancel(unheard);
-            output->Cancel(restart);
-            mode = Mode::Stopped;
+            Halt(Mode::Stopped);
             restFrame = 0;
             reported = false;
-            decoder = result == SoundDecoder::OpenResult::Ok ? std::move(opened) : nullptr;
+            previous = std::exchange(decoder, result == SoundDecoder::OpenResult::Ok ? std::move(opened) : nullptr);
+            rate = decoder ? decoder->SampleRate() : 0;
+            channels = decoder ? decoder->Channels() : 0;
+            totalFrames = decoder ? decoder->Frames() : 0;
         }
+        // The sound it replaces is closed outside the lock too.
+        previous.reset();
         if (result != SoundDecoder::OpenResult::Ok) {
             output->Messages().ShowErrorNonBlocking(OpenErrorText(result, path));
             return false;
@@ -238,7 +305,7 @@ public:
             return;
         }
         // Playing goes on from where it is; a sound at its end stays there, as a media window does.
-        if (mode == Mode::Playing || restFrame >= decoder->Frames())
+        if (mode == Mode::Playing || restFrame >= totalFrames)
             return;
         StartAt(restFrame);
     }
@@ -277,7 +344,7 @@ public:
     std::int64_t EndPosition() const override
     {
         SoundOutput::Lock lock(*output);
-        return decoder ? FramesToMs(decoder->Frames()) : 0;
+        return decoder ? FramesToMs(totalFrames) : 0;
     }
 
     std::int64_t Position() const override
@@ -311,12 +378,9 @@ public:
 private:
     enum class Mode { Stopped, Playing, Paused };
 
-    std::int64_t FramesToMs(std::int64_t frames) const
-    {
-        return decoder->SampleRate() > 0 ? frames * 1000 / decoder->SampleRate() : 0;
-    }
+    std::int64_t FramesToMs(std::int64_t frames) const { return rate > 0 ? frames * 1000 / rate : 0; }
 
-    int BytesPerFrame() const { return decoder->Channels() * static_cast<int>(sizeof(std::int16_t)); }
+    int BytesPerFrame() const { return channels * static_cast<int>(sizeof(std::int16_t)); }
 
     // Where the sound is: the time since its first samples went to the server, up to what was handed
     // over. The server starts the stream at that first write, which fills its pre-buffer; its own
@@ -327,18 +391,18 @@ private:
             return restFrame;
         if (!stream || !startedAtUs)
             return startFrame;
-        const std::int64_t rate = decoder->SampleRate();
         const pa_usec_t playedUs = Pa().pa_rtclock_now() - startedAtUs;
         const auto deliveredUs = static_cast<pa_usec_t>(delivered * 1000000 / rate);
         if (decoderDone && playedUs >= deliveredUs)
-            return decoder->Frames();
+            return totalFrames;
         const std::int64_t played
             = std::min<std::int64_t>(delivered, static_cast<std::int64_t>(playedUs) * rate / 1000000);
-        return std::min(startFrame + played, decoder->Frames());
+        return std::min(startFrame + played, totalFrames);
     }
 
     void Halt(Mode to)
     {
+        ahead.Stop();
         DropStream();
         output->Cancel(unheard);
         output->Cancel(restart);
@@ -359,7 +423,9 @@ private:
         output->Cancel(restart);
         mode = Mode::Playing;
         startFrame = restFrame = frame;
-        decoder->Seek(frame);
+        // A second ahead of the stream, far more than the server keeps.
+        if (!ahead.Start(decoder, frame, rate))
+            Report();
         delivered = 0;
         decoderDone = false;
         silenceLeft = 0;
@@ -390,8 +456,8 @@ private:
     {
         pa_sample_spec sampleFormat {};
         sampleFormat.format = PA_SAMPLE_S16NE;
-        sampleFormat.rate = static_cast<std::uint32_t>(decoder->SampleRate());
-        sampleFormat.channels = static_cast<std::uint8_t>(decoder->Channels());
+        sampleFormat.rate = static_cast<std::uint32_t>(rate);
+        sampleFormat.channels = static_cast<std::uint8_t>(channels);
         stream = Pa().pa_stream_new(context, "Belvane", &sampleFormat, nullptr);
         if (!stream) {
             Report();
@@ -400,7 +466,7 @@ private:
         Pa().pa_stream_set_state_callback(
             stream, [](pa_stream*, void* self) { static_cast<AudioPlayer*>(self)->OnStreamState(); }, this);
         Pa().pa_stream_set_write_callback(
-            stream, [](pa_stream*, size_t bytes, void* self) { static_cast<AudioPlayer*>(self)->Feed(bytes); }, this);
+            stream, [](pa_stream*, size_t, void* self) { static_cast<AudioPlayer*>(self)->Feed(); }, this);
         pa_buffer_attr attr {};
         attr.maxlength = static_cast<std::uint32_t>(-1);
         attr.tlength = static_cast<std::uint32_t>(
@@ -458,31 +524,41 @@ private:
         startedAtUs = 0;
     }
 
-    // Hands the server what it asks for. After the sound, a buffer's worth of silence lets a sound
+public:
+    // Hands the server what it asks for, as far as the sound is decoded; the rest follows as the
+    // decoding thread says more is there. After the sound, a buffer's worth of silence lets a sound
     // shorter than the server's pre-buffer start, and lets the last samples play out.
-    void Feed(size_t bytes)
+    void Feed()
     {
-        if (mode != Mode::Playing || !stream)
+        if (mode != Mode::Playing || !stream || Pa().pa_stream_get_state(stream) != PA_STREAM_READY)
             return;
+        const size_t bytes = Pa().pa_stream_writable_size(stream);
         const int bytesPerFrame = BytesPerFrame();
+        if (bytes == static_cast<size_t>(-1) || bytesPerFrame <= 0)
+            return;
         const auto wanted = static_cast<std::int64_t>(bytes) / bytesPerFrame;
-        samples.resize(static_cast<size_t>(wanted * decoder->Channels()));
+        if (wanted <= 0)
+            return;
+        samples.resize(static_cast<size_t>(wanted * channels));
         std::int64_t got = 0;
-        while (!decoderDone && got < wanted) {
-            const std::int64_t read = decoder->Read(samples.data() + got * decoder->Channels(), wanted - got);
-            if (read <= 0) {
+        if (!decoderDone) {
+            const DecodeAhead::Taken taken = ahead.Take(samples.data(), wanted);
+            got = taken.frames;
+            // The header's length is an estimate; the decoder's reading is the truth.
+            if (taken.knownFrames > 0)
+                totalFrames = taken.knownFrames;
+            if (taken.atEnd) {
                 decoderDone = true;
                 silenceLeft = tailBytes / bytesPerFrame;
             }
-            got += std::max<std::int64_t>(read, 0);
         }
         delivered += got;
         std::int64_t silence = 0;
         if (decoderDone) {
             silence = std::min(wanted - got, silenceLeft);
             silenceLeft -= silence;
-            std::fill(samples.begin() + got * decoder->Channels(),
-                samples.begin() + (got + silence) * decoder->Channels(), std::int16_t { 0 });
+            std::fill(
+                samples.begin() + got * channels, samples.begin() + (got + silence) * channels, std::int16_t { 0 });
         }
         const std::int64_t total = got + silence;
         if (total > 0 && !startedAtUs)
@@ -492,8 +568,15 @@ private:
                 stream, samples.data(), static_cast<size_t>(total * bytesPerFrame), nullptr, 0, PA_SEEK_RELATIVE);
     }
 
+private:
     std::shared_ptr<SoundOutput> output;
-    std::unique_ptr<SoundDecoder> decoder;
+    std::shared_ptr<SoundDecoder> decoder;
+    // The sound's format, and its length as far as known: read here without touching the decoder,
+    // which the decoding thread may be reading.
+    int rate = 0;
+    int channels = 0;
+    std::int64_t totalFrames = 0;
+    DecodeAhead ahead;
     pa_stream* stream = nullptr;
     // When the stream's first samples were written (the monotonic clock), 0 until then.
     pa_usec_t startedAtUs = 0;
@@ -531,6 +614,13 @@ void SoundOutput::OnState()
 }
 
 // The server went away or never answered: a fresh connection is tried shortly while a sound wants it.
+void SoundOutput::OnSamplesWaiting()
+{
+    samplesWaiting->Clear();
+    for (AudioPlayer* player : players)
+        player->Feed();
+}
+
 void SoundOutput::Lost()
 {
     DropContext();
@@ -556,8 +646,8 @@ bool SoundOutput::AnyPlaying() const
 }
 
 namespace {
-// Without the sound server's library: files still open and report their errors, and playing
-// says once that nothing can be heard.
+// Without the sound server's library or the thread that talks to it: files still open and report
+// their errors, and playing says once that nothing can be heard.
 class SilentPlayer final : public IMediaPlayer {
 public:
     explicit SilentPlayer(std::shared_ptr<SoundOutput> soundOutput)
@@ -612,14 +702,19 @@ AudioPlayerFactory::~AudioPlayerFactory() = default;
 
 void AudioPlayerFactory::SetBufferMs(int ms)
 {
+    if (!output->Running()) {
+        output->bufferMs = ms;
+        return;
+    }
+    SoundOutput::Lock lock(*output);
     output->bufferMs = ms;
 }
 
 std::unique_ptr<IMediaPlayer> AudioPlayerFactory::Create(PlayerRole)
 {
-    if (!SoundLibraries::Pulse())
+    // A sound thread that cannot start (no threads left) leaves the program running, silent, and
+    // saying so once; the next player tries again.
+    if (!SoundLibraries::Pulse() || !output->Start())
         return std::make_unique<SilentPlayer>(output);
-    if (!output->Start())
-        qFatal("The sound thread could not be started.");
     return std::make_unique<AudioPlayer>(output);
 }

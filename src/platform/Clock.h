@@ -11,6 +11,11 @@ public:
     virtual ~IClock() = default;
     // Milliseconds since the epoch.
     virtual std::int64_t NowMs() const = 0;
+    // Milliseconds that never jump when the wall clock is set and stand still while the machine is
+    // suspended (CLOCK_MONOTONIC).
+    virtual std::int64_t MonotonicMs() const = 0;
+    // The same, but counting the time suspended as well (CLOCK_BOOTTIME).
+    virtual std::int64_t BootTimeMs() const = 0;
 
     std::time_t NowSeconds() const;
     static std::tm LocalTime(std::time_t seconds);
@@ -22,4 +27,6 @@ public:
 class SystemClock final : public IClock {
 public:
     std::int64_t NowMs() const override;
+    std::int64_t MonotonicMs() const override;
+    std::int64_t BootTimeMs() const override;
 };

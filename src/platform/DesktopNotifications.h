@@ -17,8 +17,8 @@ public:
     };
 
     virtual ~IDesktopNotifications() = default;
-    // Shows (or replaces) the notification of this kind. Actions are offered only where the server
-    // supports them.
+    // Shows (or replaces) the notification of this kind. Summary and body are plain text. Actions are
+    // offered only where the server supports them.
     virtual void Show(Kind kind, const QString& summary, const QString& body, const std::vector<Action>& actions) = 0;
     // Withdraws the notification of this kind, if one is shown.
     virtual void Withdraw(Kind kind) = 0;

@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/FileAccess.h"
 
+#include "model/ByteText.h"
 #include "storage/FileErrors.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -15,25 +14,47 @@
 #include <unistd.h>
 
 namespace {
+// The folder part of a file name, as bytes: a name that is not UTF-8 must not pass through a lossy
+// decoding on the way.
+QByteArray FolderOf(const QByteArray& name)
+{
+    const qsizetype slash = name.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : name.left(slash);
+}
+
 // ENOENT means either the file or a folder on its way is missing; the two read differently.
 int Classify(int error, const QByteArray& path)
 {
     if (error != ENOENT)
         return error;
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).absolutePath());
+    const QByteArray folder = FolderOf(path);
     struct stat info { };
     if (::stat(folder.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return ENOTDIR;
     return ENOENT;
 }
 
+// 0 for a regular file; otherwise the refusal that names what it is.
+int NotAFile(const struct stat& info)
+{
+    if (S_ISREG(info.st_mode))
+        return 0;
+    if (S_ISDIR(info.st_mode))
+        return kErrorIsFolder;
+    if (S_ISFIFO(info.st_mode))
+        return kErrorIsPipe;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return kErrorIsDevice;
+    return kErrorNotRegularFile;
+}
+
 // What a file of this kind allows us to read: 0 for a regular file within the bound.
 int ReadableKind(const struct stat& info)
 {
-    if (S_ISDIR(info.st_mode))
-        return EACCES;
-    if (!S_ISREG(info.st_mode))
-        return EIO;
+    if (const int refused = NotAFile(info))
+        return refused;
     if (info.st_size > kMaxReadBytes)
         return kErrorFileTooLarge;
     return 0;
@@ -42,9 +63,7 @@ int ReadableKind(const struct stat& info)
 // What a file of this kind allows us to replace: 0 for a regular file.
 int WritableKind(const struct stat& info)
 {
-    if (S_ISDIR(info.st_mode))
-        return EACCES;
-    return S_ISREG(info.st_mode) ? 0 : kErrorNotRegularFile;
+    return NotAFile(info);
 }
 
 int WriteFully(int fd, const char* data, qsizetype size, off_t offset)
@@ -97,11 +116,41 @@ int ReadPrefix(int fd, qint64 expected, qint64 limit, QByteArray& content, bool&
     }
 }
 
+// The process's umask, read rather than set and set back: that would leave it 0 for a moment for the
+// sound and bus threads, which may be creating files of their own.
+mode_t CurrentUmask()
+{
+    constexpr mode_t kFallback = 022;
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return kFallback;
+    char buffer[4096];
+    qsizetype size = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer + size, sizeof buffer - 1 - static_cast<size_t>(size));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        size += got;
+        if (static_cast<size_t>(size) == sizeof buffer - 1)
+            break;
+    }
+    ::close(fd);
+    const QByteArray status = QByteArray::fromRawData(buffer, size);
+    const qsizetype at = status.indexOf("\nUmask:");
+    if (at < 0)
+        return kFallback;
+    const qsizetype start = at + 7;
+    const qsizetype end = status.indexOf('\n', start);
+    bool ok = false;
+    const uint mask = status.mid(start, end < 0 ? -1 : end - start).trimmed().toUInt(&ok, 8);
+    return ok && mask <= 0777 ? static_cast<mode_t>(mask) : kFallback;
+}
+
 mode_t DefaultFileMode()
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    return 0666 & ~CurrentUmask();
 }
 
 // Permission-type refusals of the folder: the file itself may still be writable in place.
@@ -112,7 +161,7 @@ bool FolderRefused(int error)
 
 void SyncFolder(const QByteArray& name)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(name)).absolutePath());
+    const QByteArray folder = FolderOf(name);
     const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
         ::fsync(dirFd);
@@ -120,21 +169,29 @@ void SyncFolder(const QByteArray& name)
     }
 }
 
-// A new file beside the target, renamed over it once complete. Sets folderRefused when the folder
-// would not take the new file or the rename, which leaves the target untouched.
-int ReplaceByRename(const QByteArray& name, const QByteArray& bytes, const struct stat* existing, bool& folderRefused)
+// A new file beside the target, renamed over it once complete. Sets inPlaceInstead when the folder
+// would not take the new file or the rename, or when the new file could not have the target's owner
+// and group; the target is then untouched.
+int ReplaceByRename(const QByteArray& name, const QByteArray& bytes, const struct stat* existing,
+    const PosixFileAccess::ChangeOwner& changeOwner, bool& inPlaceInstead)
 {
-    folderRefused = false;
+    inPlaceInstead = false;
     // A short name of our own: the target's name plus a suffix may be longer than the file system allows.
-    QByteArray temp = QFile::encodeName(QFileInfo(QFile::decodeName(name)).absolutePath()) + "/.belvane-XXXXXX";
+    QByteArray temp = FolderOf(name) + "/.belvane-XXXXXX";
     const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0) {
-        folderRefused = existing && FolderRefused(errno);
+        inPlaceInstead = existing && FolderRefused(errno);
         return Classify(errno, name);
     }
+    // Before any byte is written: in a shared folder the file may be another member's, or in a group
+    // of which we are no member, and a rename would hand it to us.
+    if (existing && changeOwner(fd, existing->st_uid, existing->st_gid) != 0) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        inPlaceInstead = true;
+        return 0;
+    }
     int error = WriteFully(fd, bytes.constData(), bytes.size(), 0);
-    // The new file keeps the old one's owner where we may set it (as root); failing that it is ours.
-    if (error == 0 && existing && ::fchown(fd, existing->st_uid, existing->st_gid) != 0) { }
     if (error == 0 && ::fchmod(fd, existing ? (existing->st_mode & 07777) : DefaultFileMode()) != 0)
         error = errno;
     if (error == 0 && ::fsync(fd) != 0)
@@ -144,7 +201,7 @@ int ReplaceByRename(const QByteArray& name, const QByteArray& bytes, const struc
     if (error == 0 && ::rename(temp.constData(), name.constData()) != 0) {
         error = errno;
         // A sticky folder (/tmp) lets only the owner replace a file, although we may write it.
-        folderRefused = existing && FolderRefused(error);
+        inPlaceInstead = existing && FolderRefused(error);
     }
     if (error != 0) {
         ::unlink(temp.constData());
@@ -156,14 +213,17 @@ int ReplaceByRename(const QByteArray& name, const QByteArray& bytes, const struc
 }
 
 // Rewrites the file through its own inode, so that its links, owner and mode stay; on any failure the
-// bytes it held are written back.
-int ReplaceInPlace(const QByteArray& name, const QByteArray& bytes)
+// bytes it held are written back. Only the file that was checked is written: this serves folders
+// where others may swap the name for a link or a file of their own (a sticky or shared folder).
+int ReplaceInPlace(const QByteArray& name, const QByteArray& bytes, const struct stat& checked)
 {
-    const int fd = ::open(name.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(name.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
     if (fd < 0)
-        return Classify(errno, name);
+        return errno == ELOOP ? kErrorFileSwapped : Classify(errno, name);
     struct stat info { };
     int error = ::fstat(fd, &info) != 0 ? errno : WritableKind(info);
+    if (error == 0 && (info.st_dev != checked.st_dev || info.st_ino != checked.st_ino))
+        error = kErrorFileSwapped;
     if (error != 0) {
         ::close(fd);
         return error;
@@ -198,9 +258,14 @@ int ReplaceInPlace(const QByteArray& name, const QByteArray& bytes)
 }
 }
 
+PosixFileAccess::PosixFileAccess(ChangeOwner changeOwnerWith)
+    : changeOwner(changeOwnerWith ? std::move(changeOwnerWith) : ChangeOwner(::fchown))
+{
+}
+
 int PosixFileAccess::ReadAll(const QString& path, QByteArray& bytes)
 {
-    const QByteArray name = QFile::encodeName(path);
+    const QByteArray name = BytesFromText(path);
     // Looked at before it is opened: opening a device or a pipe can wait or have effects of its own.
     struct stat info { };
     if (::stat(name.constData(), &info) != 0)
@@ -230,7 +295,14 @@ int PosixFileAccess::ReplaceWith(const QString& path, const QByteArray& bytes)
     // A write past the file-size limit must fail with EFBIG, not end the program.
     static const bool sizeSignalIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
     (void)sizeSignalIgnored;
-    QByteArray name = QFile::encodeName(QFileInfo(path).absoluteFilePath());
+    QByteArray name = BytesFromText(path);
+    if (!name.startsWith('/')) {
+        char* folder = ::getcwd(nullptr, 0);
+        if (!folder)
+            return errno;
+        name = QByteArray(folder) + '/' + name;
+        std::free(folder);
+    }
     // Through a symbolic link the file it points to is replaced, as writing in place would; a dangling
     // link is replaced by the file.
     struct stat entry { };
@@ -251,10 +323,10 @@ int PosixFileAccess::ReplaceWith(const QString& path, const QByteArray& bytes)
     }
     // A rename would cut the file off from its other names.
     if (exists && existing.st_nlink > 1)
-        return ReplaceInPlace(name, bytes);
-    bool folderRefused = false;
-    const int error = ReplaceByRename(name, bytes, exists ? &existing : nullptr, folderRefused);
-    if (folderRefused)
-        return ReplaceInPlace(name, bytes);
+        return ReplaceInPlace(name, bytes, existing);
+    bool inPlaceInstead = false;
+    const int error = ReplaceByRename(name, bytes, exists ? &existing : nullptr, changeOwner, inPlaceInstead);
+    if (inPlaceInstead)
+        return ReplaceInPlace(name, bytes, existing);
     return error;
 }

@@ -4,6 +4,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
+#include <sys/types.h>
 
 // The largest file the program reads whole or plays: room for a list of a few hundred thousand alarms
 // with long messages, or one message of tens of megabytes, while a sparse 40 GB file or a device is
@@ -12,7 +14,8 @@ inline constexpr qint64 kMaxReadBytes = qint64 { 64 } << 20;
 
 // Whole-file reads and safe replacement of files. Each returns 0, or the errno of the failure (or one
 // of the codes in storage/FileErrors.h); a missing folder on the way to the file is reported as
-// ENOTDIR, a missing file as ENOENT. Neither ever waits on a pipe or a device.
+// ENOTDIR, a missing file as ENOENT. Neither ever waits on a pipe or a device. A path is the file
+// name's bytes as TextFromBytes gives them (model/ByteText.h), so a name that is not UTF-8 is reached.
 class IFileAccess {
 public:
     virtual ~IFileAccess() = default;
@@ -21,13 +24,21 @@ public:
     // Writes the bytes to a new file beside the target, flushes it to disk and renames it over the
     // target only then, so a failure or a crash leaves either the old file or the new one, whole.
     // Where that cannot work (a folder we may not write, a file with other hard links) the file is
-    // rewritten in place, and its old bytes are put back if that fails. A target that is not a
-    // regular file is refused and left as it was.
+    // rewritten in place, and its old bytes are put back if that fails. So it is too when the new
+    // file could not be given the old one's owner and group: a save never takes a file from its
+    // owner. A target that is not a regular file, or that another file took the place of while it
+    // was being saved, is refused and left as it was.
     virtual int ReplaceWith(const QString& path, const QByteArray& bytes) = 0;
 };
 
 class PosixFileAccess final : public IFileAccess {
 public:
+    // How the new file is given the old one's owner and group: fchown, or a stand-in in tests.
+    using ChangeOwner = std::function<int(int fd, uid_t owner, gid_t group)>;
+    explicit PosixFileAccess(ChangeOwner changeOwner = {});
     int ReadAll(const QString& path, QByteArray& bytes) override;
     int ReplaceWith(const QString& path, const QByteArray& bytes) override;
+
+private:
+    ChangeOwner changeOwner;
 };

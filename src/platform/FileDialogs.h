@@ -5,12 +5,18 @@
 #include <QStringList>
 #include <optional>
 
+class QWidget;
+
 struct FileDialogRequest {
     enum class Mode { Open, Save };
     Mode mode = Mode::Open;
     QString initialName;
     // Name filters in display order, e.g. "Text files (*.txt)"; the first is selected at start.
     QStringList filters;
+    // The dialog's title ("Open", "Save As", "Save Logs As").
+    QString caption;
+    // The window that opens the dialog, which the dialog stays over (its transient parent).
+    QWidget* parent = nullptr;
 };
 
 // The file-open and file-save dialogs. A save dialog asks before replacing an existing file;

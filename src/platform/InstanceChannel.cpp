@@ -1,23 +1,45 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/InstanceChannel.h"
 
+#include "model/ByteText.h"
+
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QThread>
-#include <QTimer>
 #include <algorithm>
+#include <climits>
+#include <ctime>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 const QString kService = QStringLiteral("org.belvane.Belvane");
 const QString kObjectPath = QStringLiteral("/org/belvane/Belvane");
 const QString kInterface = QStringLiteral("org.belvane.Belvane");
+const QString kErrorRefused = QStringLiteral("org.belvane.Belvane.Error.Refused");
+// Time the reply needs back to a caller that gave the running copy until its own deadline.
+constexpr qint64 kReplyMarginMs = 500;
+// Set when no session bus was named at start: what a failed hand-off then says.
+bool noBusNamed = false;
+
+qint64 MonotonicMs()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64 { now.tv_sec } * 1000 + now.tv_nsec / 1000000;
 }
 
-InstanceChannel::InstanceChannel(std::function<void(const QString&)> openHandler, QObject* parent)
+// A D-Bus address value: bytes outside the optionally-escaped set go as %XX.
+QByteArray EscapedAddressValue(const QByteArray& value)
+{
+    return value.toPercentEncoding("/*", "~", '%');
+}
+}
+
+InstanceChannel::InstanceChannel(std::function<QString(const QString&)> openHandler, QObject* parent)
     : QObject(parent)
     , onOpen(std::move(openHandler))
 {
@@ -35,26 +57,55 @@ bool InstanceChannel::Listen()
 
 void InstanceChannel::Open(const QByteArray& path)
 {
-    // A later copy sends the path made absolute against its own working folder; ours means nothing to it.
-    if (!path.startsWith('/'))
+    Take(path);
+}
+
+void InstanceChannel::OpenBefore(const QByteArray& path, qlonglong deadlineMs)
+{
+    if (MonotonicMs() > deadlineMs) {
+        Refuse(QStringLiteral("the call came after its deadline; the file was not opened"));
         return;
-    const QString name = QFile::decodeName(path);
-    // The caller's reply goes out now; the question and the file's errors may take the user a while.
-    QTimer::singleShot(0, this, [this, name] {
-        if (onOpen)
-            onOpen(name);
-    });
+    }
+    Take(path);
+}
+
+void InstanceChannel::Refuse(const QString& reason)
+{
+    if (calledFromDBus())
+        sendErrorReply(kErrorRefused, reason);
+}
+
+void InstanceChannel::Take(const QByteArray& path)
+{
+    // A later copy sends the path made absolute against its own working folder; ours means nothing to it.
+    if (!path.startsWith('/')) {
+        Refuse(QStringLiteral("the path is not absolute"));
+        return;
+    }
+    if (path.size() >= PATH_MAX || path.contains('\0')) {
+        Refuse(QStringLiteral("the path is not a file name"));
+        return;
+    }
+    const QString refused = onOpen ? onOpen(TextFromBytes(path)) : QString();
+    if (!refused.isEmpty())
+        Refuse(refused);
 }
 
 QString InstanceChannel::HandOff(const QString& path, int timeoutMs)
 {
+    if (noBusNamed)
+        return QStringLiteral("there is no session bus (DBUS_SESSION_BUS_ADDRESS is not set)");
+    const QDeadlineTimer deadline(timeoutMs);
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return QStringLiteral("no session bus: %1").arg(bus.lastError().message());
-    QDBusMessage call = QDBusMessage::createMethodCall(kService, kObjectPath, kInterface, QStringLiteral("Open"));
-    call << QFile::encodeName(path);
-    const QDeadlineTimer deadline(timeoutMs);
+        return QStringLiteral("there is no session bus: %1").arg(bus.lastError().message());
+    // The running copy takes the call only within our wait, less the time its answer needs to get back.
+    const qint64 takenBefore = MonotonicMs() + std::max<qint64>(deadline.remainingTime() - kReplyMarginMs, 0);
     for (;;) {
+        QDBusMessage call
+            = QDBusMessage::createMethodCall(kService, kObjectPath, kInterface, QStringLiteral("OpenBefore"));
+        call.setAutoStartService(false);
+        call << BytesFromText(path) << qlonglong { takenBefore };
         const QDBusMessage reply
             = bus.call(call, QDBus::Block, static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
         if (reply.type() == QDBusMessage::ReplyMessage)
@@ -63,8 +114,34 @@ QString InstanceChannel::HandOff(const QString& path, int timeoutMs)
         // The running copy takes its name just after its window shows: wait for it a little.
         const bool notYet = error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
             || error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
-        if (!notYet || deadline.hasExpired())
-            return reply.errorMessage().isEmpty() ? error : reply.errorMessage();
-        QThread::msleep(50);
+        if (notYet && deadline.remainingTime() > 50) {
+            QThread::msleep(50);
+            continue;
+        }
+        if (notYet)
+            return QStringLiteral("the running copy is not on the session bus");
+        if (error == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+            || error == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
+            return QStringLiteral("the running copy did not answer within %1 s; the file will not be opened")
+                .arg(timeoutMs / 1000.0);
+        return reply.errorMessage().isEmpty() ? error : reply.errorMessage();
     }
+}
+
+void InstanceChannel::PreventBusAutoLaunch()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    if (runtime.startsWith('/')) {
+        const QByteArray socket = runtime + "/bus";
+        struct stat info { };
+        if (::stat(socket.constData(), &info) == 0 && S_ISSOCK(info.st_mode) && info.st_uid == ::getuid()) {
+            qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + EscapedAddressValue(socket));
+            return;
+        }
+    }
+    noBusNamed = true;
+    // A transport no library knows: the connection fails at once, and nothing is started for it.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }

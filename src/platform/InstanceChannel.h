@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDBusContext>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -9,24 +10,39 @@
 // The session-bus channel between copies of the program: the running copy listens, and a copy
 // started with a file while another runs hands the file over and ends. The path travels as bytes,
 // so a file name that is not UTF-8 arrives as it was given.
-class InstanceChannel final : public QObject {
+class InstanceChannel final : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.belvane.Belvane")
 public:
-    explicit InstanceChannel(std::function<void(const QString& path)> onOpen, QObject* parent = nullptr);
+    // onOpen takes an absolute path (as TextFromBytes gives the bytes) and returns at once: empty when
+    // it took the file, otherwise why not, which the caller receives as an error.
+    explicit InstanceChannel(std::function<QString(const QString& path)> onOpen, QObject* parent = nullptr);
 
     // Takes the program's name on the session bus; false without a bus or when the name is taken.
     bool Listen();
 
     // The later copy's side: asks the running copy to open an absolute path, waiting at most
-    // timeoutMs, also for a running copy that has not taken its name yet. Needs a QCoreApplication.
-    // Empty on success, otherwise what went wrong.
+    // timeoutMs, also for a running copy that has not taken its name yet. A running copy that reads
+    // the call only after the wait (it was stopped) drops it, so a copy that reported failure never
+    // has its file opened later. Needs a QCoreApplication. Empty on success, otherwise why not.
     static QString HandOff(const QString& path, int timeoutMs);
+
+    // Before any bus is used: with no session bus named, libdbus would start a bus daemon of its own
+    // for the X display (and leave it running). Names the user's bus socket in the runtime folder
+    // when there is one, and otherwise an address that connects nowhere.
+    static void PreventBusAutoLaunch();
 
 public slots:
     // Answers at once; the file is opened from the event loop, after the unsaved-changes question.
     Q_SCRIPTABLE void Open(const QByteArray& path);
+    // The same, taken only when read before deadlineMs on the monotonic clock (CLOCK_MONOTONIC, in
+    // milliseconds): after that the caller has given up.
+    Q_SCRIPTABLE void OpenBefore(const QByteArray& path, qlonglong deadlineMs);
 
 private:
-    std::function<void(const QString&)> onOpen;
+    void Take(const QByteArray& path);
+    // The caller receives an error with the reason instead of the empty reply.
+    void Refuse(const QString& reason);
+
+    std::function<QString(const QString&)> onOpen;
 };

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWindow>
+#include <qpa/qplatformwindow.h>
 
 int QtModalRunner::RunModal(QDialog& dialog)
 {
@@ -26,8 +27,13 @@ QAction* QtModalRunner::RunPopupMenu(QMenu& menu, const QPoint& screenPos)
 std::optional<QString> QtFileDialogs::Run(const FileDialogRequest& request)
 {
     // The desktop's own dialog where its platform theme or portal offers one, Qt's otherwise; exec()
-    // runs an event loop either way, so the clock goes on ticking under it.
-    QFileDialog dialog;
+    // runs an event loop either way, so the clock goes on ticking under it. Either kind is transient
+    // for its parent, except a window hidden in the tray or minimised, with which the desktop would
+    // hide the dialog too.
+    QWidget* parent = request.parent;
+    if (parent && (!parent->isVisible() || parent->isMinimized()))
+        parent = nullptr;
+    QFileDialog dialog(parent, request.caption);
     dialog.setOption(QFileDialog::ReadOnly, false);
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setAcceptMode(
@@ -93,6 +99,8 @@ void QtMessageBoxes::ShowNoticeNonBlocking(const QString& text)
     auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Belvane"), text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
+    // What a notice names (the alarms missed, a path) can be selected and copied, by mouse or keys.
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box->show();
 }
 
@@ -104,6 +112,20 @@ void QtApplication::PostQuit(int exitCode)
 QPoint QtApplication::CursorPos() const
 {
     return QCursor::pos();
+}
+
+void QtApplication::SetAttention(QWidget& window, bool wanted)
+{
+    if (wanted) {
+        QApplication::alert(&window, 0);
+        return;
+    }
+    // Qt offers no public way to take the mark back before the window is activated; its platform
+    // window does (the X11 one drops _NET_WM_STATE_DEMANDS_ATTENTION, as activation would).
+    QWindow* handle = window.windowHandle();
+    QPlatformWindow* platformWindow = handle ? handle->handle() : nullptr;
+    if (platformWindow && platformWindow->isAlertState())
+        platformWindow->setAlertState(false);
 }
 
 QtPlatform::QtPlatform()

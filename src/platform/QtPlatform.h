@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/QtDesktopNotifications.h"
 #include "platform/QtTimers.h"
 #include "platform/QtTrayIcon.h"
 
@@ -30,6 +31,7 @@ class QtApplication final : public IApplication {
 public:
     void PostQuit(int exitCode) override;
     QPoint CursorPos() const override;
+    void SetAttention(QWidget& window, bool wanted) override;
 };
 
 // The production platform: owns one of each service.
@@ -49,6 +51,6 @@ private:
     std::unique_ptr<IMediaPlayerFactory> players;
     QtTrayIcon tray;
     QtApplication app;
-    NoDesktopNotifications notifications;
+    QtDesktopNotifications notifications;
     Platform platform;
 };

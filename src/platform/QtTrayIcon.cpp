@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/QtTrayIcon.h"
 
+#include "platform/StatusNotifierProbe.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVariant>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -23,26 +22,6 @@
 namespace {
 // Each look asks the session bus or the X server, so not too often.
 constexpr int kAvailabilityPollMs = 5000;
-// A session bus that does not answer must not hold up the window for long.
-constexpr int kBusTimeoutMs = 250;
-
-// Whether a StatusNotifier watcher with a host on it is on the session bus right now. Asked here
-// rather than through Qt, whose answer is given once and kept for the process.
-bool StatusNotifierHostPresent()
-{
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
-    QDBusMessage get = QDBusMessage::createMethodCall(QStringLiteral("org.kde.StatusNotifierWatcher"),
-        QStringLiteral("/StatusNotifierWatcher"), QStringLiteral("org.freedesktop.DBus.Properties"),
-        QStringLiteral("Get"));
-    get << QStringLiteral("org.kde.StatusNotifierWatcher") << QStringLiteral("IsStatusNotifierHostRegistered");
-    const QDBusMessage reply = bus.call(get, QDBus::Block, kBusTimeoutMs);
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
-        return false;
-    return reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
-}
-
 // The X screen the display names (":0.1" is screen 1).
 int ScreenNumber()
 {
@@ -141,7 +120,10 @@ private:
     std::optional<std::uint8_t> xinputOpcode;
 };
 
-QtTrayIcon::QtTrayIcon() = default;
+QtTrayIcon::QtTrayIcon()
+    : statusNotifier(std::make_unique<StatusNotifierProbe>())
+{
+}
 
 QtTrayIcon::~QtTrayIcon()
 {
@@ -154,20 +136,29 @@ bool QtTrayIcon::IsAvailable() const
 {
     switch (kind) {
     case Kind::StatusNotifier:
-        return StatusNotifierHostPresent();
+        // Qt asks the watcher again, blocking, for each new icon there (as its menu is set): so
+        // only a watcher that has just answered gets one.
+        return statusNotifier->Look() == StatusNotifierProbe::Watcher::WithHost;
     case Kind::XEmbed:
         return XEmbedTrayPresent();
     case Kind::Undecided:
         break;
     }
-    return StatusNotifierHostPresent() || XEmbedTrayPresent();
+    const StatusNotifierProbe::Watcher watcher = statusNotifier->Look();
+    hostSeen = watcher == StatusNotifierProbe::Watcher::WithHost;
+    if (!*hostSeen && !XEmbedTrayPresent())
+        return false;
+    // Until Qt has settled its tray without waiting on a peer here, there is no tray for now.
+    return statusNotifier->QtTrayChosen(watcher);
 }
 
 void QtTrayIcon::Add(const QIcon& iconImage, const QString& tip)
 {
-    // Qt makes its choice as the first icon is made, with the same question asked of the bus.
+    // Qt made its choice as its first icon was made (see StatusNotifierProbe), from the same bus.
     if (kind == Kind::Undecided)
-        kind = StatusNotifierHostPresent() ? Kind::StatusNotifier : Kind::XEmbed;
+        kind = (hostSeen ? *hostSeen : statusNotifier->Look() == StatusNotifierProbe::Watcher::WithHost)
+            ? Kind::StatusNotifier
+            : Kind::XEmbed;
     // A fresh icon for each minimise registers with the tray that is there now.
     DropIcon();
     icon = std::make_unique<QSystemTrayIcon>();
@@ -217,6 +208,14 @@ void QtTrayIcon::Delete()
     if (availabilityPoll)
         availabilityPoll->stop();
     DropIcon();
+}
+
+void QtTrayIcon::Update(const QIcon& iconImage, const QString& tip)
+{
+    if (!icon)
+        return;
+    icon->setIcon(iconImage);
+    icon->setToolTip(tip);
 }
 
 void QtTrayIcon::DropIcon()

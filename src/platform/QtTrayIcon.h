@@ -5,8 +5,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class QMenu;
+class StatusNotifierProbe;
 class QSystemTrayIcon;
 class QTimer;
 
@@ -18,6 +20,7 @@ public:
     bool IsAvailable() const override;
     void Add(const QIcon& icon, const QString& tip) override;
     void Delete() override;
+    void Update(const QIcon& icon, const QString& tip) override;
     void SetNotifyHandler(std::function<void(QSystemTrayIcon::ActivationReason reason)> handler) override;
     void SetAvailabilityHandler(std::function<void(bool available)> handler) override;
     bool StaysShown() const override;
@@ -38,6 +41,9 @@ private:
     void DropIcon();
 
     Kind kind = Kind::Undecided;
+    std::unique_ptr<StatusNotifierProbe> statusNotifier;
+    // What the last look before the first icon heard from the bus, which the icon's kind follows.
+    mutable std::optional<bool> hostSeen;
     std::unique_ptr<QSystemTrayIcon> icon;
     // StatusNotifier hosts show the icon's menu themselves, from this copy of the tray menu.
     std::unique_ptr<QMenu> hostMenu;

@@ -1,61 +1,327 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/RecoveryFile.h"
 
+#include "model/ByteText.h"
+#include "platform/UserFolders.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
 #include <cerrno>
-#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace RecoveryFile {
 
+namespace {
+    constexpr int kMaxNames = 99;
+
+    // A folder to try, open, and the stem of the names written there.
+    struct Place {
+        QByteArray folder;
+        QByteArray stem;
+        int fd = -1;
+        int error = 0;
+    };
+
+    QByteArray StateHome()
+    {
+        const QByteArray state = qgetenv("XDG_STATE_HOME");
+        // Relative paths are to be ignored, as the base-directory rules say; so is one that is not ours.
+        if (state.startsWith('/')) {
+            struct stat info { };
+            if (::stat(state.constData(), &info) == 0 ? UserFolders::IsPrivate(info) : errno == ENOENT)
+                return BytesFromText(QDir::cleanPath(TextFromBytes(state)));
+        }
+        const QByteArray home = UserFolders::Home();
+        return home.isEmpty() ? QByteArray() : home + "/.local/state";
+    }
+
+    // mkdir -p, each missing folder private as the base-directory rules ask.
+    void MakePath(const QByteArray& path)
+    {
+        for (qsizetype slash = path.indexOf('/', 1); slash != -1; slash = path.indexOf('/', slash + 1))
+            ::mkdir(path.left(slash).constData(), 0700);
+        ::mkdir(path.constData(), 0700);
+    }
+
+    // Belvane's own folder below `base` (made first), private: an older folder open to reading is
+    // closed, as its files hold the user's alarms.
+    int OpenOwnFolder(const QByteArray& base)
+    {
+        const int baseFd = ::open(base.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (baseFd < 0)
+            return -1;
+        struct stat info { };
+        if (::fstat(baseFd, &info) != 0 || !UserFolders::IsPrivate(info)) {
+            ::close(baseFd);
+            errno = EACCES;
+            return -1;
+        }
+        const int fd = UserFolders::OpenPrivateFolder(baseFd, "belvane", false);
+        const int error = errno;
+        ::close(baseFd);
+        if (fd >= 0 && ::fstat(fd, &info) == 0 && (info.st_mode & 077) != 0)
+            ::fchmod(fd, 0700);
+        errno = error;
+        return fd;
+    }
+
+    Place StatePlace(bool create)
+    {
+        Place place;
+        const QByteArray base = StateHome();
+        if (base.isEmpty()) {
+            place.error = ENOENT;
+            return place;
+        }
+        place.folder = base + "/belvane";
+        place.stem = "unsaved-alarms";
+        if (create)
+            MakePath(base);
+        place.fd = create ? OpenOwnFolder(base)
+                          : ::open(place.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        place.error = place.fd < 0 ? errno : 0;
+        return place;
+    }
+
+    Place RuntimePlace(bool create)
+    {
+        Place place;
+        const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        place.stem = "unsaved-alarms";
+        if (!runtime.startsWith('/')) {
+            place.error = ENOENT;
+            return place;
+        }
+        place.folder = runtime + "/belvane";
+        struct stat info { };
+        if (::stat(runtime.constData(), &info) != 0) {
+            place.error = errno;
+            return place;
+        }
+        // Only the runtime folder the session made for us: ours and closed to everybody else.
+        if (!UserFolders::IsOurs(info) || (info.st_mode & 077) != 0) {
+            place.error = EACCES;
+            return place;
+        }
+        place.fd = create ? OpenOwnFolder(runtime)
+                          : ::open(place.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        place.error = place.fd < 0 ? errno : 0;
+        return place;
+    }
+
+    Place BesideAlarmFile(const QString& alarmFile)
+    {
+        Place place;
+        place.stem = ".unsaved-alarms";
+        if (alarmFile.isEmpty()) {
+            place.error = ENOENT;
+            return place;
+        }
+        place.folder = BytesFromText(QFileInfo(alarmFile).absolutePath());
+        place.fd = ::open(place.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        place.error = place.fd < 0 ? errno : 0;
+        return place;
+    }
+
+    QByteArray NameFor(const QByteArray& stem, int n)
+    {
+        return n == 1 ? stem + ".txt" : stem + '-' + QByteArray::number(n) + ".txt";
+    }
+
+    bool WriteAll(int fd, const QByteArray& bytes)
+    {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t written = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                if (written == 0)
+                    errno = ENOSPC;
+                return false;
+            }
+            done += written;
+        }
+        return true;
+    }
+
+    QByteArray FolderOf(const QString& path)
+    {
+        return BytesFromText(QFileInfo(path).path());
+    }
+
+    QByteArray NameOf(const QString& path)
+    {
+        return BytesFromText(QFileInfo(path).fileName());
+    }
+
+    // Whether `name` in the folder is still the very file `kept` describes.
+    bool IsKeptFile(int folder, const QByteArray& name, const Kept& kept)
+    {
+        struct stat info { };
+        return ::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)
+            && info.st_dev == kept.device && info.st_ino == kept.inode;
+    }
+
+    // 0, or the errno; `path` and `kept` set on success.
+    int WriteIn(const Place& place, const QByteArray& bytes, Kept& kept, QString& path)
+    {
+        QByteArray name;
+        int fd = -1;
+        for (int n = 1; n <= kMaxNames && fd < 0; ++n) {
+            name = NameFor(place.stem, n);
+            // O_EXCL: a file that is there already, whoever wrote it, is never written over.
+            fd = ::openat(place.fd, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0 && errno != EEXIST)
+                return errno;
+        }
+        if (fd < 0)
+            return EEXIST;
+        struct stat info { };
+        bool written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0 && ::fstat(fd, &info) == 0;
+        int error = written ? 0 : errno;
+        if (::close(fd) != 0 && written) {
+            written = false;
+            error = errno;
+        }
+        if (!written) {
+            ::unlinkat(place.fd, name.constData(), 0);
+            return error;
+        }
+        // This run's earlier copy gives way to the new one: in the same folder the new one takes its name.
+        if (!kept.path.isEmpty()) {
+            const QByteArray keptName = NameOf(kept.path);
+            if (FolderOf(kept.path) == place.folder && IsKeptFile(place.fd, keptName, kept)) {
+                if (::renameat(place.fd, name.constData(), place.fd, keptName.constData()) == 0)
+                    name = keptName;
+            } else {
+                Discard(kept);
+            }
+        }
+        path = TextFromBytes(place.folder + '/' + name);
+        kept = { path, info.st_dev, info.st_ino };
+        return 0;
+    }
+
+    QString Describe(const Place& place, int error)
+    {
+        const QByteArray folder = place.folder.isEmpty() ? QByteArray("(no folder)") : place.folder;
+        return TextFromBytes(folder) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
+    }
+
+    // The names a run writes, not yet moved aside: stem.txt or stem-N.txt.
+    bool IsUnclaimedName(const QByteArray& stem, const char* name)
+    {
+        static const QRegularExpression numbered(QStringLiteral("^-[0-9]{1,2}\\.txt$"));
+        const QByteArray entry(name);
+        if (!entry.startsWith(stem))
+            return false;
+        const QByteArray rest = entry.mid(stem.size());
+        return rest == ".txt" || numbered.match(QString::fromLatin1(rest)).hasMatch();
+    }
+
+    void ClaimIn(const Place& place, QList<Kept>& claimed)
+    {
+        DIR* folder = ::fdopendir(::dup(place.fd));
+        if (!folder)
+            return;
+        QList<QByteArray> names;
+        while (const dirent* entry = ::readdir(folder)) {
+            if (IsUnclaimedName(place.stem, entry->d_name))
+                names.push_back(QByteArray(entry->d_name));
+        }
+        ::closedir(folder);
+        std::sort(names.begin(), names.end());
+        for (const QByteArray& name : names) {
+            struct stat info { };
+            // Another user's file beside a shared alarm file is theirs to find.
+            if (::fstatat(place.fd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
+                || info.st_uid != geteuid())
+                continue;
+            ::fchmodat(place.fd, name.constData(), 0600, 0);
+            const QByteArray stamp = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec)
+                                         .toString(QStringLiteral("yyyy-MM-dd-HHmmss"))
+                                         .toLatin1();
+            QByteArray target = name;
+            for (int n = 1; n <= kMaxNames; ++n) {
+                const QByteArray candidate
+                    = place.stem + '-' + stamp + (n == 1 ? QByteArray() : '-' + QByteArray::number(n)) + ".txt";
+                struct stat taken { };
+                if (::fstatat(place.fd, candidate.constData(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
+                    continue;
+                // renameat(2) within the folder: never a copy, and it keeps the bytes as they were written.
+                if (::renameat(place.fd, name.constData(), place.fd, candidate.constData()) == 0)
+                    target = candidate;
+                break;
+            }
+            claimed.push_back({ TextFromBytes(place.folder + '/' + target), info.st_dev, info.st_ino });
+        }
+    }
+}
+
 QString Folder()
 {
-    const QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    // Relative paths are to be ignored, as the base-directory rules say.
-    const QString base
-        = !state.isEmpty() && QDir::isAbsolutePath(state) ? state : QDir::homePath() + QStringLiteral("/.local/state");
-    return QDir::cleanPath(base + QStringLiteral("/belvane"));
+    const QByteArray base = StateHome();
+    return base.isEmpty() ? QString() : TextFromBytes(base + "/belvane");
 }
 
 QString Path()
 {
-    return Folder() + QStringLiteral("/unsaved-alarms.txt");
-}
-
-int Write(IFileAccess& files, const QByteArray& bytes)
-{
     const QString folder = Folder();
-    if (!QFileInfo(folder).isDir()) {
-        // The parents as mkdir -p makes them; Belvane's own folder private.
-        if (!QDir().mkpath(QFileInfo(folder).path()))
-            return ENOTDIR;
-        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
-            return errno;
-    }
-    return files.ReplaceWith(Path(), bytes);
+    return folder.isEmpty() ? QString() : folder + QStringLiteral("/unsaved-alarms.txt");
 }
 
-QString ClaimLeftOver()
+Outcome Write(const QByteArray& bytes, const QString& alarmFile, Kept& kept)
 {
-    const QFileInfo left(Path());
-    if (!left.isFile())
-        return {};
-    const QString stamp = left.lastModified().toString(QStringLiteral("yyyy-MM-dd-HHmmss"));
-    for (int n = 1; n < 100; ++n) {
-        const QString name = n == 1 ? QStringLiteral("unsaved-alarms-%1.txt").arg(stamp)
-                                    : QStringLiteral("unsaved-alarms-%1-%2.txt").arg(stamp).arg(n);
-        QString target = Folder() + QLatin1Char('/') + name;
-        if (QFileInfo::exists(target))
-            continue;
-        // rename(2) within the folder: never a copy, and it keeps the bytes as they were written.
-        if (::rename(QFile::encodeName(left.filePath()).constData(), QFile::encodeName(target).constData()) == 0)
-            return target;
-        break;
+    Outcome outcome;
+    // One at a time: a later place is not even made while an earlier one takes the file.
+    for (int which = 0; which < 3; ++which) {
+        Place place = which == 0 ? StatePlace(true) : which == 1 ? RuntimePlace(true) : BesideAlarmFile(alarmFile);
+        if (place.fd >= 0) {
+            place.error = WriteIn(place, bytes, kept, outcome.path);
+            ::close(place.fd);
+        }
+        if (place.error == 0)
+            break;
+        // No alarm file named: no place to tell of.
+        if (!place.folder.isEmpty())
+            outcome.failures.push_back(Describe(place, place.error));
     }
-    return left.filePath();
+    return outcome;
+}
+
+void Discard(Kept& kept)
+{
+    if (kept.path.isEmpty())
+        return;
+    const int folder = ::open(FolderOf(kept.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        const QByteArray name = NameOf(kept.path);
+        if (IsKeptFile(folder, name, kept))
+            ::unlinkat(folder, name.constData(), 0);
+        ::close(folder);
+    }
+    kept = {};
+}
+
+QList<Kept> ClaimLeftOvers(const QString& alarmFile)
+{
+    QList<Kept> claimed;
+    for (const Place& place : { StatePlace(false), RuntimePlace(false), BesideAlarmFile(alarmFile) }) {
+        if (place.fd < 0)
+            continue;
+        ClaimIn(place, claimed);
+        ::close(place.fd);
+    }
+    return claimed;
 }
 
 }

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/SingleInstanceLock.h"
 
+#include "platform/UserFolders.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,64 +19,21 @@ namespace {
 constexpr const char* kCacheFolder = ".cache";
 constexpr const char* kLockFolder = "belvane";
 
-bool IsOurs(const struct stat& info)
-{
-    return S_ISDIR(info.st_mode) && info.st_uid == geteuid();
-}
-
-// Nobody else may add, rename or remove entries in it.
-bool IsPrivate(const struct stat& info)
-{
-    return IsOurs(info) && (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-// HOME when it is a folder of ours, else the home folder the user database gives: a copy started
-// with another user's HOME (su without a login) still finds its own.
-QByteArray HomeFolder()
-{
-    struct stat info { };
-    QByteArray home = qgetenv("HOME");
-    if (home.startsWith('/') && ::stat(home.constData(), &info) == 0 && IsOurs(info))
-        return home;
-    const struct passwd* entry = ::getpwuid(geteuid());
-    if (entry && entry->pw_dir && entry->pw_dir[0] == '/' && ::stat(entry->pw_dir, &info) == 0 && IsOurs(info))
-        return QByteArray(entry->pw_dir);
-    return {};
-}
-
-// Opens (making it first if need be) a private folder `name` below the folder `parent` refers to.
-// A symbolic link is followed only where `followLink` says so; either way the folder it ends at
-// must be ours and closed to others.
-int OpenPrivateFolder(int parent, const char* name, bool followLink)
-{
-    if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
-        return -1;
-    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
-    if (fd < 0)
-        return -1;
-    struct stat info { };
-    if (::fstat(fd, &info) != 0 || !IsPrivate(info)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // The lock folder, open, and its path; -1 when there is no safe one.
 int OpenLockFolder(QByteArray* path)
 {
-    const QByteArray home = HomeFolder();
+    const QByteArray home = UserFolders::Home();
     if (home.isEmpty())
         return -1;
     const int homeFd = ::open(home.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (homeFd < 0)
         return -1;
     // ~/.cache is often a link the user made to another disk.
-    const int cacheFd = OpenPrivateFolder(homeFd, kCacheFolder, true);
+    const int cacheFd = UserFolders::OpenPrivateFolder(homeFd, kCacheFolder, true);
     ::close(homeFd);
     if (cacheFd < 0)
         return -1;
-    const int lockFd = OpenPrivateFolder(cacheFd, kLockFolder, false);
+    const int lockFd = UserFolders::OpenPrivateFolder(cacheFd, kLockFolder, false);
     ::close(cacheFd);
     if (lockFd >= 0 && path)
         *path = home + '/' + kCacheFolder + '/' + kLockFolder;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/DecodeAhead.h"
+
 #include <QString>
 #include <cstdint>
 #include <vector>
@@ -9,12 +11,12 @@ struct sf_private_tag;
 
 // Decodes a wave or MP3 file on demand into interleaved 16-bit samples of one or two channels;
 // a file with more channels is mixed down to mono.
-class SoundDecoder {
+class SoundDecoder final : public SampleSource {
 public:
     enum class OpenResult { Ok, NotFound, Unreadable, NotASound };
 
     SoundDecoder() = default;
-    ~SoundDecoder();
+    ~SoundDecoder() override;
     SoundDecoder(const SoundDecoder&) = delete;
     SoundDecoder& operator=(const SoundDecoder&) = delete;
 
@@ -23,14 +25,14 @@ public:
     bool IsOpen() const { return file != nullptr; }
 
     int SampleRate() const { return sampleRate; }
-    int Channels() const { return outputChannels; }
+    int Channels() const override { return outputChannels; }
     // The length in frames. An estimate from the header until the decoder reaches the true end.
-    std::int64_t Frames() const { return frames; }
+    std::int64_t Frames() const override { return frames; }
     std::int64_t FramePosition() const { return position; }
 
-    bool Seek(std::int64_t frame);
+    bool Seek(std::int64_t frame) override;
     // Reads up to maxFrames frames into samples; returns the frames read, 0 at the end.
-    std::int64_t Read(std::int16_t* samples, std::int64_t maxFrames);
+    std::int64_t Read(std::int16_t* samples, std::int64_t maxFrames) override;
 
 private:
     sf_private_tag* file = nullptr;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 #include <pulse/pulseaudio.h>
@@ -31,6 +32,7 @@
     X(pa_stream_disconnect)                                                                                            \
     X(pa_stream_unref)                                                                                                 \
     X(pa_stream_write)                                                                                                 \
+    X(pa_stream_writable_size)                                                                                         \
     X(pa_usec_to_bytes)
 
 #define BELVANE_SNDFILE_FUNCTIONS(X)                                                                                   \

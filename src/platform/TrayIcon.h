@@ -16,6 +16,8 @@ public:
     virtual bool IsAvailable() const = 0;
     virtual void Add(const QIcon& icon, const QString& tip) = 0;
     virtual void Delete() = 0;
+    // Changes the picture and the tip of the icon shown; nothing when none is shown.
+    virtual void Update(const QIcon& icon, const QString& tip) = 0;
     // Called with Qt's reason for each activation of the icon.
     virtual void SetNotifyHandler(std::function<void(QSystemTrayIcon::ActivationReason reason)> handler) = 0;
     // Called when the system tray comes or goes while the icon is shown.

@@ -14,23 +14,34 @@
 #include <new>
 
 namespace {
-FileDialogRequest AlarmFileDialog(FileDialogRequest::Mode mode)
+FileDialogRequest AlarmFileDialog(FileDialogRequest::Mode mode, QWidget* window)
 {
     return { mode, QStringLiteral("Config.txt"),
-        { QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)") } };
+        { QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)") },
+        mode == FileDialogRequest::Mode::Open ? QStringLiteral("Open") : QStringLiteral("Save As"), window };
 }
 }
 
 bool CAlarmDlg::AlarmsModified() const
 {
-    // An emptied list is what an empty file holds, however it was emptied.
-    return events.CurrentRevision() != savedRevision && !(savedEmpty && events.Count() == 0);
+    // By content: an alarm added and removed again leaves nothing unsaved. The digest is taken only
+    // once per change of the list, and only when asked.
+    const AlarmEventArray::Revision revision = events.CurrentRevision();
+    if (revision == savedRevision)
+        return false;
+    if (revision != comparedRevision) {
+        comparedModified = AlarmFileDigest(events) != savedDigest;
+        comparedRevision = revision;
+    }
+    return comparedModified;
 }
 
-void CAlarmDlg::MarkAlarmsSaved(AlarmEventArray::Revision revision, bool empty)
+void CAlarmDlg::MarkAlarmsSaved()
 {
-    savedRevision = revision;
-    savedEmpty = empty;
+    savedRevision = events.CurrentRevision();
+    savedDigest = AlarmFileDigest(events);
+    comparedRevision = savedRevision;
+    comparedModified = false;
 }
 
 bool CAlarmDlg::SaveModifiedAlarms()
@@ -58,11 +69,6 @@ void CAlarmDlg::OpenDocumentFile(const QString& path)
 bool CAlarmDlg::OnQueryEndSession()
 {
     return SaveModifiedAlarms();
-}
-
-void CAlarmDlg::ForgetUnsavedAlarms()
-{
-    MarkAlarmsSaved(events.CurrentRevision(), events.Count() == 0);
 }
 
 void CAlarmDlg::OnFileNew()
@@ -108,14 +114,15 @@ void CAlarmDlg::OnFileNew()
         previewPlayer->Stop();
     selectedIndex = -1;
     UpdateFormState();
-    MarkAlarmsSaved(events.CurrentRevision(), true);
+    MarkAlarmsSaved();
 }
 
 void CAlarmDlg::OnFileOpen()
 {
     if (!SaveModifiedAlarms())
         return;
-    const std::optional<QString> chosen = platform.fileDialogs.Run(AlarmFileDialog(FileDialogRequest::Mode::Open));
+    const std::optional<QString> chosen
+        = platform.fileDialogs.Run(AlarmFileDialog(FileDialogRequest::Mode::Open, this));
     if (!chosen || chosen->isEmpty())
         return;
     OpenAlarmFile(*chosen);
@@ -145,11 +152,11 @@ bool CAlarmDlg::OpenAlarmFile(const QString& path)
     // Emptying the array gives its storage back; the room was proven above and is taken again.
     events.RemoveAll();
     events.Reserve(static_cast<std::int32_t>(read.size()));
-    for (const AlarmEvent& event : read)
-        events.Append(event);
-    MarkAlarmsSaved(events.CurrentRevision(), events.Count() == 0);
+    events.AppendAll(read);
+    MarkAlarmsSaved();
     RefreshList();
     UpdateFormState();
+    TellMissedSinceLastRun(path);
     return true;
 }
 
@@ -167,20 +174,19 @@ bool CAlarmDlg::SaveAlarms()
 {
     if (alarmFilePath.isEmpty())
         return SaveAlarmsAs();
-    const AlarmEventArray::Revision revision = events.CurrentRevision();
-    const bool empty = events.Count() == 0;
     // Written beside the file and renamed over it, so a failure leaves the old file whole.
     if (const int error = platform.files.ReplaceWith(alarmFilePath, WriteAlarmFile(events))) {
         platform.messages.ShowError(FileErrorMessage(error, alarmFilePath));
         return false;
     }
-    MarkAlarmsSaved(revision, empty);
+    MarkAlarmsSaved();
     return true;
 }
 
 bool CAlarmDlg::SaveAlarmsAs()
 {
-    const std::optional<QString> chosen = platform.fileDialogs.Run(AlarmFileDialog(FileDialogRequest::Mode::Save));
+    const std::optional<QString> chosen
+        = platform.fileDialogs.Run(AlarmFileDialog(FileDialogRequest::Mode::Save, this));
     if (!chosen || chosen->isEmpty())
         return false;
     alarmFilePath = *chosen;

@@ -40,6 +40,8 @@ void CAlarmDlg::OnSaveLogsAs()
     request.mode = FileDialogRequest::Mode::Save;
     request.initialName = QStringLiteral("Logs.txt");
     request.filters = { QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)") };
+    request.caption = QStringLiteral("Save Logs As");
+    request.parent = this;
     const std::optional<QString> chosen = platform.fileDialogs.Run(request);
     if (!chosen)
         return;

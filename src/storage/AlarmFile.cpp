@@ -62,6 +62,62 @@ void AppendLine(QByteArray& out, const QByteArray& text)
     out.append("\r\n", 2);
 }
 
+// A 64-bit digest of the fields as the file writes them, eight bytes a step: a change anywhere
+// changes it all but certainly. Not for adversaries: only for "is this what was saved?".
+class FileDigest {
+public:
+    void AddText(const QByteArray& text)
+    {
+        // A line feed is written as a blank, so it digests as one.
+        if (text.contains('\n')) {
+            AddBytes(QByteArray(text).replace('\n', ' '));
+            return;
+        }
+        AddBytes(text);
+    }
+    void AddNumber(std::int32_t number)
+    {
+        Mix(static_cast<std::uint64_t>(static_cast<std::uint32_t>(number)) | kNumberTag);
+    }
+    std::uint64_t Value() const
+    {
+        // splitmix64's finaliser.
+        std::uint64_t z = state;
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+        return z ^ (z >> 31);
+    }
+
+private:
+    static constexpr std::uint64_t kNumberTag = std::uint64_t { 1 } << 63;
+
+    void AddBytes(const QByteArray& bytes)
+    {
+        // The length first, so that where one text ends and the next begins counts too.
+        const auto size = static_cast<std::size_t>(bytes.size());
+        Mix(size);
+        const char* data = bytes.constData();
+        std::size_t i = 0;
+        for (; i + 8 <= size; i += 8) {
+            std::uint64_t chunk = 0;
+            std::memcpy(&chunk, data + i, 8);
+            Mix(chunk);
+        }
+        if (i < size) {
+            std::uint64_t chunk = 0;
+            std::memcpy(&chunk, data + i, size - i);
+            Mix(chunk);
+        }
+    }
+    void Mix(std::uint64_t value)
+    {
+        state ^= value * 0x9E3779B97F4A7C15ULL;
+        state = ((state << 29) | (state >> 35)) * 0xC2B2AE3D27D4EB4FULL;
+    }
+
+    std::uint64_t state = 0x243F6A8885A308D3ULL;
+};
+
 void AppendLine(QByteArray& out, std::int32_t number)
 {
     char digits[16];
@@ -118,6 +174,26 @@ QByteArray WriteAlarmFile(const AlarmEventArray& events)
         AppendLine(out, event.killMinutes);
     }
     return out;
+}
+
+std::uint64_t AlarmFileDigest(const AlarmEventArray& events)
+{
+    FileDigest digest;
+    const std::int32_t count = events.Count();
+    digest.AddNumber(count);
+    for (std::int32_t i = 0; i < count; ++i) {
+        const AlarmEvent& event = events.Ref(i);
+        digest.AddText(event.dateText);
+        digest.AddText(event.timeText);
+        digest.AddText(event.message);
+        digest.AddText(event.soundFile);
+        digest.AddNumber(event.extraFlag ? 1 : 0);
+        digest.AddNumber(event.repeatCode);
+        digest.AddNumber(event.autoAlert);
+        digest.AddNumber(event.autoKill);
+        digest.AddNumber(event.killMinutes);
+    }
+    return digest.Value();
 }
 
 std::vector<AlarmEvent> ReadAlarmFile(QByteArrayView bytes)

@@ -20,6 +20,10 @@ inline constexpr std::int32_t kMaxBlankAlarmsPastEnd = 1000;
 // is written as a blank.
 QByteArray WriteAlarmFile(const AlarmEventArray& events);
 
+// A digest of the file WriteAlarmFile would give for the alarms, without writing it: lists that would
+// be written as the same bytes have the same digest, and different ones (all but certainly) not.
+std::uint64_t AlarmFileDigest(const AlarmEventArray& events);
+
 // The alarms a file holds, read leniently: LF or CR LF line ends, missing lines read empty, numbers
 // read like atoi (clamped to 32 bits), texts byte for byte, weekdayCode rebuilt from repeatCode.
 std::vector<AlarmEvent> ReadAlarmFile(QByteArrayView bytes);

@@ -19,7 +19,6 @@ QString FileErrorMessage(int error, const QString& path)
     case EACCES:
     case EPERM:
     case EROFS:
-    case EISDIR:
         text = "Access to %1 was denied.";
         break;
     case EBUSY:
@@ -39,8 +38,21 @@ QString FileErrorMessage(int error, const QString& path)
     case kErrorNotRegularFile:
         text = "%1 is not a regular file; it was left as it was.";
         break;
+    case EISDIR:
+    case kErrorIsFolder:
+        text = "%1 is a folder, not a file; it was left as it was.";
+        break;
+    case kErrorIsPipe:
+        text = "%1 is a pipe, not a file; it was left as it was.";
+        break;
+    case kErrorIsDevice:
+        text = "%1 is a device, not a file; it was left as it was.";
+        break;
     case kErrorFileTooLarge:
         text = "%1 is too large to be an alarm file; it was not read.";
+        break;
+    case kErrorFileSwapped:
+        text = "%1 was replaced by another file while it was being saved; neither was changed.";
         break;
     case ENOMEM:
         text = "There is not enough memory to read %1.";

@@ -6,6 +6,7 @@
 #include "ui/AlarmListModel.h"
 #include "ui/AppIcon.h"
 #include "ui/ButtonAccessibility.h"
+#include "ui/CutTextToolTips.h"
 #include "ui/DialogTemplate.h"
 #include "ui/ListRowDelegate.h"
 #include "ui/MenuAccessibility.h"
@@ -101,7 +102,8 @@ QWidget* FirstTabStop(const std::map<int, QWidget*>& controls, std::span<const C
 
 CAlarmDlg::CAlarmDlg(Platform& platformServices)
     : QDialog(nullptr)
-    , platform(platformServices)
+    , modalTracking(platformServices, [this] { OnModalClosed(); })
+    , platform(modalTracking.Get())
 {
     InitResources();
     InstallButtonAccessibility(this);
@@ -110,17 +112,25 @@ CAlarmDlg::CAlarmDlg(Platform& platformServices)
     setObjectName(QStringLiteral("CAlarmDlg"));
     platform.timers.SetHandler([this](int id) { OnTimer(id); });
     platform.tray.SetNotifyHandler([this](QSystemTrayIcon::ActivationReason reason) { OnTrayNotify(reason); });
+    platform.notifications.SetActionHandler([this](IDesktopNotifications::Kind kind, const QString& key) {
+        if (kind == IDesktopNotifications::Kind::Ringing)
+            OnRingingNotificationAction(key);
+    });
     OnInitDialog();
 }
 
 CAlarmDlg::~CAlarmDlg()
 {
+    RecordWatch();
     qApp->removeEventFilter(this);
     // The timers and the tray outlive the window here; make sure neither calls into it again.
     for (int id : { kClockTimer, kSnoozeTimer, kAutoKillTimer })
         platform.timers.KillTimer(id);
     platform.timers.SetHandler(nullptr);
     platform.tray.SetNotifyHandler(nullptr);
+    platform.notifications.SetActionHandler(nullptr);
+    if (ringingNotified)
+        platform.notifications.Withdraw(IDesktopNotifications::Kind::Ringing);
 }
 
 QWidget* CAlarmDlg::Control(int id) const
@@ -221,6 +231,7 @@ void CAlarmDlg::CreateControls()
     // A list of rows: it scrolls by whole rows, underlines the row under the mouse and frames no cell.
     alarmList->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     alarmList->setItemDelegate(new ListRowDelegate(alarmList));
+    new CutTextToolTips(alarmList);
     alarmList->verticalHeader()->hide();
     alarmList->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     alarmList->verticalHeader()->setDefaultSectionSize(alarmList->fontMetrics().height() + 4);

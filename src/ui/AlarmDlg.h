@@ -7,13 +7,17 @@
 #include "model/AlarmEvent.h"
 #include "model/AlarmEventArray.h"
 #include "platform/Platform.h"
+#include "platform/WatchRecord.h"
 #include "ui/Accelerators.h"
+#include "ui/ModalTracking.h"
 
 #include <QDialog>
 #include <QIcon>
 #include <QPointer>
+#include <deque>
 #include <map>
 #include <memory>
+#include <optional>
 
 class AlarmListModel;
 struct FormContents;
@@ -30,10 +34,12 @@ class QScreen;
 class QScrollArea;
 class QTableView;
 
-// What the notification icon shows, filled once at initialisation, and whether it is shown.
+// What the notification icon shows, filled once at initialisation, and whether it is shown. While an
+// alarm rings it shows the ringing picture (made at the first ringing) and the message instead.
 struct TrayIconData {
     QIcon icon;
     QString tip;
+    QIcon ringingIcon;
     bool shown = false;
 };
 
@@ -63,19 +69,22 @@ public:
 
     // Whether the alarms differ from what was last opened, saved or started afresh.
     bool AlarmsModified() const;
-    // A file named from outside (the command line, a later copy): opened as Open opens it, after the
-    // unsaved-changes question.
+    // A file named on the command line: opened as Open opens it, after the unsaved-changes question.
     void OpenDocumentFile(const QString& path);
-    // The desktop session is ending and the user may be asked: false when the session should not end.
+    // A file handed over by a later copy. It waits while any modal window is open, so that nothing
+    // changes under a dialog, and is opened from the event loop, in turn with the others, each after
+    // its own question. Returns at once: empty when the file was taken, otherwise why not.
+    QString HandOffFile(const QString& path);
+    // The desktop session may end and the user may be asked: false when the session should not end.
+    // It leaves the alarms unsaved unless they were saved: the session may go on.
     bool OnQueryEndSession();
-    // The unsaved alarms were dealt with for the session's end (discarded by the user or kept in the
-    // recovery file): the quit that follows, which closes the window, does not ask about them again.
-    void ForgetUnsavedAlarms();
 
     // Read-only views for tests and benchmarks.
     const AlarmEventArray& Events() const { return events; }
     int SelectedIndex() const { return selectedIndex; }
     const QByteArray& LogText() const { return logText; }
+    // The alarm file last opened or saved; empty before either.
+    const QString& AlarmFilePath() const { return alarmFilePath; }
     QMenuBar* MenuBar() const { return menuBar; }
 
 protected:
@@ -139,6 +148,18 @@ private:
     // The one place where rung one-time alarms leave the list: all of them at once, the user's
     // selection kept on the alarm it was on (or none when that one left).
     void RemoveRungAlarms();
+    // engine/AlarmDlgMissed.cpp
+    // After the tick's examination: a gap it could not play back is told, with its cause.
+    void CheckUnwatchedTime();
+    // After a file was opened: the time since an earlier run last watched this same file is told.
+    void TellMissedSinceLastRun(const QString& path);
+    // Tells once the alarms due in these local moments (wall seconds): one notice, a desktop
+    // notification while the window is hidden, one log entry each; missed one-time alarms leave.
+    void TellMissedAlarms(std::int64_t firstWall, std::int64_t lastWall, const QString& cause);
+    // The state file: on the first tick, then at most once a minute (written in the background), and
+    // at exit (waited for).
+    void RecordWatchEveryMinute();
+    void RecordWatch();
     // engine/AlarmDlgRinging.cpp
     void StopRinging();
     void Snooze();
@@ -146,6 +167,15 @@ private:
     void OnStopAlarm();
     void OnSnoozeEnd();
     void RunAutoAlertPrompt();
+    // A ringing alarm is seen as well as heard: the urgency hint, the tray's ringing picture and tip,
+    // and a desktop notification while the window cannot be seen. Set at each start, cleared at the end.
+    void ShowRingingState();
+    void ClearRingingState();
+    // Shows or withdraws the ringing alarm's notification as the window is hidden or comes back.
+    void UpdateRingingNotification();
+    void OnRingingNotificationAction(const QString& key);
+    const QIcon& TrayIconNow();
+    QString TrayTipNow() const;
     // engine/AlarmDlgSound.cpp
     IMediaPlayer& AlarmPlayer();
     IMediaPlayer& PreviewPlayer();
@@ -169,7 +199,14 @@ private:
     bool OpenAlarmFile(const QString& path);
     bool SaveAlarms();
     bool SaveAlarmsAs();
-    void MarkAlarmsSaved(AlarmEventArray::Revision revision, bool empty);
+    // The alarms as they are now are what the file holds.
+    void MarkAlarmsSaved();
+    // storage/AlarmDlgHandOffs.cpp
+    void OnModalClosed();
+    void PostHandOffs();
+    void OpenHandedOffFiles();
+    // One box for the files that could not be opened, however many.
+    void ShowHandOffFailures(const QStringList& failures);
     // storage/AlarmDlgLogs.cpp
     void AppendLog();
     void OnViewLogs();
@@ -246,8 +283,12 @@ private:
     std::int32_t selectedIndex = -1;
     QComboBox* killTimeCombo = nullptr; // 1031
     bool ringing = false;
+    // engine/AlarmDlgRinging.cpp: whether the desktop is shown the ringing, and its notification.
+    bool ringingSeen = false;
+    bool ringingNotified = false;
 
-    // Qt's side of the window.
+    // Qt's side of the window. The platform as handed in, with the modal windows counted.
+    ModalTracking modalTracking;
     Platform& platform;
     QRadioButton* dailyRadio = nullptr; // 1021
     QRadioButton* weeklyRadio = nullptr; // 1025
@@ -269,10 +310,28 @@ private:
     DueIndex dueIndex;
     RungMoments rungMoments;
     std::vector<AlarmEventArray::Id> rungToRemove;
-    // storage/AlarmDlgFiles.cpp: the list as last opened or saved (its revision), and the question's guard.
+    // engine/AlarmDlgMissed.cpp: the three clocks at the last tick (a sleep, a stopped process and a
+    // clock set forward move them differently), the record an earlier run left, and when (monotonic)
+    // this run last wrote its own.
+    struct ClockReadings {
+        std::int64_t wallMs = 0;
+        std::int64_t monotonicMs = 0;
+        std::int64_t bootMs = 0;
+    };
+    std::optional<ClockReadings> lastTickClocks;
+    std::optional<WatchRecord::Record> earlierWatch = WatchRecord::Read();
+    std::optional<std::int64_t> watchWrittenAtMs;
+    // storage/AlarmDlgFiles.cpp: the list as last opened or saved (its revision and the digest of its
+    // file), the outcome of the last comparison with it, and the question's guard.
     AlarmEventArray::Revision savedRevision = 0;
-    bool savedEmpty = true;
+    std::uint64_t savedDigest = 0;
+    mutable AlarmEventArray::Revision comparedRevision = 0;
+    mutable bool comparedModified = false;
     bool askingToSave = false;
+    // storage/AlarmDlgHandOffs.cpp: the files handed over and not yet opened, in order.
+    std::deque<QString> handOffs;
+    bool handOffsPosted = false;
+    bool openingHandOffs = false;
 
     friend class CAlarmDlgTestAccess;
 };

@@ -58,6 +58,8 @@ void CAlarmDlg::changeEvent(QEvent* event)
     const auto* change = static_cast<const QWindowStateChangeEvent*>(event);
     if (isVisible() && isMinimized() && !(change->oldState() & Qt::WindowMinimized))
         OnSysCommand(SC_MINIMIZE);
+    // Minimised to the taskbar (no tray) or back from it.
+    UpdateRingingNotification();
 }
 
 void CAlarmDlg::AddTrayIcon()
@@ -78,7 +80,7 @@ void CAlarmDlg::AddTrayIcon()
             if (window && command != 0)
                 window->OnCommand(command, CommandSource::Menu);
         });
-    platform.tray.Add(trayIconData.icon, trayIconData.tip);
+    platform.tray.Add(TrayIconNow(), TrayTipNow());
     trayIconData.shown = true;
 }
 
@@ -93,6 +95,7 @@ void CAlarmDlg::OnSysCommand(int nID)
         }
         AddTrayIcon();
         hide();
+        UpdateRingingNotification();
         return;
     }
     // The system menu's About item; desktops here give the window no system menu to carry it.
@@ -145,6 +148,7 @@ void CAlarmDlg::OnRestore()
     platform.tray.Delete();
     // Where the icon stays for the whole run, Delete leaves it.
     trayIconData.shown = platform.tray.StaysShown();
+    UpdateRingingNotification();
     // A prompt open over the window is what the user came back for: it goes in front of it.
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this && modal->isVisible()) {
         modal->raise();

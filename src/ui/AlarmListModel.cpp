@@ -6,6 +6,8 @@
 namespace {
 // Far more than a column shows; a message of megabytes would otherwise be laid out at every repaint.
 constexpr qsizetype kShownBytes = 512;
+// A tooltip of some thirty lines holds the whole of any message one reads in a tooltip.
+constexpr qsizetype kToolTipBytes = 2048;
 }
 
 AlarmListModel::AlarmListModel(const AlarmEventArray& alarms, QObject* parent)
@@ -26,16 +28,18 @@ int AlarmListModel::columnCount(const QModelIndex& parent) const
 
 QVariant AlarmListModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows || index.row() >= events.Count())
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid() || index.row() >= rows
+        || index.row() >= events.Count())
         return {};
     const AlarmEvent& event = events.Ref(index.row());
+    const qsizetype bytes = role == Qt::DisplayRole ? kShownBytes : kToolTipBytes;
     switch (index.column()) {
     case 0:
-        return TextPrefixFromBytes(event.dateText, kShownBytes);
+        return TextPrefixFromBytes(event.dateText, bytes);
     case 1:
-        return TextPrefixFromBytes(event.timeText, kShownBytes);
+        return TextPrefixFromBytes(event.timeText, bytes);
     case 2:
-        return TextPrefixFromBytes(event.message, kShownBytes);
+        return TextPrefixFromBytes(event.message, bytes);
     default:
         return {};
     }

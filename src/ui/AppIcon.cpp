@@ -77,3 +77,23 @@ QIcon AppIcon()
     InitIconResources();
     return QIcon(new AppIconEngine);
 }
+
+QIcon RingingAppIcon()
+{
+    const QIcon plain = AppIcon();
+    QIcon ringing;
+    for (const PrerenderedIcon& size : kPrerenderedIcons) {
+        QPixmap picture = plain.pixmap(size.size, size.size);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        // A red dot in the top right corner, ringed in white so it stands out on any panel.
+        const qreal diameter = size.size * 0.5;
+        const QRectF dot(size.size - diameter, 0, diameter, diameter);
+        painter.setPen(QPen(Qt::white, qMax(1.0, size.size / 16.0)));
+        painter.setBrush(QColor(0xd0, 0x10, 0x10));
+        painter.drawEllipse(dot.adjusted(0.5, 0.5, -0.5, -0.5));
+        painter.end();
+        ringing.addPixmap(picture);
+    }
+    return ringing;
+}

@@ -8,3 +8,5 @@
 // the SVG icon engine nor renders the picture; any other size or mode is rendered from the SVG at
 // its first use, as an icon made from the SVG file renders it. Pixel for pixel the same either way.
 QIcon AppIcon();
+// The program's icon with a mark on it: the tray's picture while an alarm rings.
+QIcon RingingAppIcon();

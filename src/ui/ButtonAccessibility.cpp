@@ -5,11 +5,12 @@
 #include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QKeySequence>
+#include <QList>
 #include <QPushButton>
 #include <QRadioButton>
 
 namespace {
-const QMetaObject* windowClass = nullptr;
+QList<const QMetaObject*> windowClasses;
 
 QAccessible::Role RoleFor(const QAbstractButton* button)
 {
@@ -70,9 +71,19 @@ public:
     void doAction(const QString& action) override
     {
         if (action == pressAction() || action == toggleAction()) {
-            // A disabled button ignores the mouse too.
-            if (widget()->isEnabled())
-                Button()->click();
+            // The tool's call is answered first and the click runs from the event loop right after: a
+            // handler that opens a modal window would otherwise hold the call until that window closed.
+            // A disabled button ignores the mouse too, also one disabled in the meantime.
+            if (widget()->isEnabled()) {
+                QAbstractButton* button = Button();
+                QMetaObject::invokeMethod(
+                    button,
+                    [button] {
+                        if (button->isEnabled())
+                            button->click();
+                    },
+                    Qt::QueuedConnection);
+            }
             return;
         }
         QAccessibleWidget::doAction(action);
@@ -82,10 +93,10 @@ private:
     QAbstractButton* Button() const { return static_cast<QAbstractButton*>(object()); }
 };
 
-bool InMainWindow(const QObject* object)
+bool InOurWindow(const QObject* object)
 {
     for (const QObject* parent = object->parent(); parent; parent = parent->parent()) {
-        if (parent->metaObject() == windowClass)
+        if (windowClasses.contains(parent->metaObject()))
             return true;
     }
     return false;
@@ -96,7 +107,7 @@ QAccessibleInterface* Factory(const QString&, QObject* object)
     auto* button = qobject_cast<QAbstractButton*>(object);
     const bool ours
         = qobject_cast<QPushButton*>(object) || qobject_cast<QRadioButton*>(object) || qobject_cast<QCheckBox*>(object);
-    if (!ours || !windowClass || !InMainWindow(button))
+    if (!ours || !InOurWindow(button))
         return nullptr;
     return new ClickingButton(button);
 }
@@ -104,8 +115,9 @@ QAccessibleInterface* Factory(const QString&, QObject* object)
 
 void InstallButtonAccessibility(const QWidget* window)
 {
-    if (windowClass)
+    if (windowClasses.contains(window->metaObject()))
         return;
-    windowClass = window->metaObject();
-    QAccessible::installFactory(Factory);
+    if (windowClasses.isEmpty())
+        QAccessible::installFactory(Factory);
+    windowClasses.push_back(window->metaObject());
 }

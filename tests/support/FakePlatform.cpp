@@ -5,7 +5,9 @@
 
 #include <QAction>
 #include <QDialog>
+#include <QFile>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
@@ -160,7 +162,16 @@ std::optional<QString> FakeFileDialogs::Run(const FileDialogRequest& request)
             qPrintable(QStringLiteral("file dialog \"%1\" opened with no scripted answer").arg(request.initialName)));
     auto answer = std::move(answers.front());
     answers.pop_front();
+    if (auto running = std::exchange(whileOpen, nullptr))
+        running();
     return answer;
+}
+
+void FakeMessageBoxes::ShowError(const QString& text)
+{
+    errors.push_back(text);
+    if (auto running = std::exchange(whileErrorOpen, nullptr))
+        running();
 }
 
 IMessageBoxes::SaveChangesAnswer FakeMessageBoxes::AskSaveChanges(const QString& text)
@@ -289,6 +300,16 @@ void FakeTrayIcon::Delete()
     shown = false;
 }
 
+void FakeTrayIcon::Update(const QIcon& iconImage, const QString& tipText)
+{
+    // As the real icon: only one that is shown changes.
+    if (!shown)
+        return;
+    ++updates;
+    icon = iconImage;
+    tip = tipText;
+}
+
 void FakeTrayIcon::Click(QSystemTrayIcon::ActivationReason reason)
 {
     if (notify)
@@ -302,6 +323,16 @@ void FakeTrayIcon::SetAvailable(bool nowAvailable)
     available = nowAvailable;
     if (shown && availabilityChanged)
         availabilityChanged(available);
+}
+
+namespace {
+// The window keeps its state file in the user's state folder: tests and benchmarks keep theirs in a
+// folder of their own process, set before main so that a test may still point it elsewhere.
+struct PrivateStateHome {
+    QTemporaryDir dir;
+    PrivateStateHome() { qputenv("XDG_STATE_HOME", QFile::encodeName(dir.path())); }
+};
+const PrivateStateHome privateStateHome;
 }
 
 FakePlatform::FakePlatform()

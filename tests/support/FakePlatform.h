@@ -17,7 +17,13 @@
 class FakeClock final : public IClock {
 public:
     std::int64_t NowMs() const override { return nowMs; }
+    // Both run with the wall clock, offset by what a test moved the wall alone (the clock set by
+    // hand) or the wall and boot time without them (a suspend).
+    std::int64_t MonotonicMs() const override { return nowMs + monotonicOffsetMs; }
+    std::int64_t BootTimeMs() const override { return nowMs + bootOffsetMs; }
     std::int64_t nowMs = 0;
+    std::int64_t monotonicOffsetMs = 0;
+    std::int64_t bootOffsetMs = 0;
 };
 
 // Timers on virtual time. Advance() fires every timer that falls due on the way, in time order;
@@ -91,6 +97,8 @@ public:
     // nullopt answers Cancel.
     void Queue(std::optional<QString> answer) { answers.push_back(std::move(answer)); }
     std::vector<FileDialogRequest> requests;
+    // Runs once while the next dialog is open, as a nested event loop would run other work.
+    std::function<void()> whileOpen;
 
 private:
     std::deque<std::optional<QString>> answers;
@@ -113,10 +121,12 @@ private:
 
 class FakeMessageBoxes final : public IMessageBoxes {
 public:
-    void ShowError(const QString& text) override { errors.push_back(text); }
+    void ShowError(const QString& text) override;
     void ShowErrorNonBlocking(const QString& text) override { nonBlockingErrors.push_back(text); }
     QStringList errors;
     QStringList nonBlockingErrors;
+    // Runs once while the next blocking error box is open.
+    std::function<void()> whileErrorOpen;
 
     // Scripted answers to the unsaved-changes question; a question with none fails the test loudly.
     // An answer may do something while the question is open (a tick, another command) first.
@@ -188,6 +198,7 @@ public:
     bool IsAvailable() const override { return available; }
     void Add(const QIcon& icon, const QString& tip) override;
     void Delete() override;
+    void Update(const QIcon& iconImage, const QString& tipText) override;
     void SetNotifyHandler(std::function<void(QSystemTrayIcon::ActivationReason reason)> handler) override
     {
         notify = std::move(handler);
@@ -214,6 +225,7 @@ public:
     QIcon icon;
     int adds = 0;
     int deletes = 0;
+    int updates = 0;
     // A Wayland session: the window is never told that it was minimised.
     bool staysShown = false;
     // What a StatusNotifier host is handed to show as the icon's menu, and to run its choice.
@@ -233,7 +245,15 @@ public:
         quitCode = exitCode;
     }
     QPoint CursorPos() const override { return cursor; }
+    void SetAttention(QWidget&, bool wanted) override
+    {
+        attention = wanted;
+        attentionCalls.push_back(wanted);
+    }
     bool quitRequested = false;
+    // Whether the window is marked as wanting attention now, and each call in order.
+    bool attention = false;
+    std::vector<bool> attentionCalls;
     int quitCode = -1;
     QPoint cursor { 100, 100 };
 };
@@ -287,11 +307,29 @@ public:
     // Sets virtual time to a local date and time (through the C library, so TZ applies).
     void SetLocalTime(int year, int month, int day, int hour, int minute, int second, int ms = 0);
     void Advance(std::int64_t ms) { timers.Advance(ms); }
-    // The wall clock is set by hand (or jumps after a sleep): timers keep their elapsed spacing.
+    // The wall clock is set by hand, forward or back: the monotonic and boot clocks do not move, and
+    // timers keep their elapsed spacing.
     void JumpWallClock(std::int64_t ms)
     {
         clock.nowMs += ms;
+        clock.monotonicOffsetMs -= ms;
+        clock.bootOffsetMs -= ms;
         timers.ShiftAll(ms);
+    }
+    // The machine sleeps for ms: the wall and boot clocks go on, the monotonic clock and the timers
+    // stand still.
+    void Suspend(std::int64_t ms)
+    {
+        clock.nowMs += ms;
+        clock.monotonicOffsetMs -= ms;
+        timers.ShiftAll(ms);
+    }
+    // The process is stopped for ms (SIGSTOP) while every clock goes on; what fell due meanwhile
+    // fires once it runs again, late, as after SIGCONT.
+    void Freeze(std::int64_t ms)
+    {
+        clock.nowMs += ms;
+        timers.Advance(0);
     }
 
     FakeClock clock;

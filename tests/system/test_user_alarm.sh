@@ -168,7 +168,7 @@ note "the rung one-time alarm is gone from the list"
 
 # Save Logs: no log file yet, so it asks for one.
 send_keys "$MAIN" ctrl+l
-answer_file_dialog "Save As" "$WORK/logs.txt"
+answer_file_dialog "Save Logs As" "$WORK/logs.txt"
 wait_until 5 "Save Logs writing logs.txt" test -s "$WORK/logs.txt"
 log=$(cat "$WORK/logs.txt")
 grep -Eqx "$date_pattern at $time_pattern : .*" <<<"$log" || fail "the log file holds \"$log\", not one entry"

@@ -55,6 +55,8 @@ private slots:
     void roundTripIsByteIdentical();
     void readingIsAFixedPointAfterOneSave_data();
     void readingIsAFixedPointAfterOneSave();
+    void digestFollowsTheFileBytes_data();
+    void digestFollowsTheFileBytes();
 };
 
 void TstAlarmFile::reads_data()
@@ -289,6 +291,59 @@ void TstAlarmFile::readingIsAFixedPointAfterOneSave()
     };
     const QByteArray once = resave(file);
     QCOMPARE(resave(once), once);
+}
+
+void TstAlarmFile::digestFollowsTheFileBytes_data()
+{
+    QTest::addColumn<QString>("change");
+    // Each change to the second of two alarms; the digest must differ exactly when the file would.
+    for (const char* change : { "none", "date", "time", "message", "sound", "extra flag", "repeat code", "auto-alert",
+             "auto-kill", "kill minutes", "text moved across a field boundary", "order", "one alarm fewer",
+             "a line feed for the blank it is written as", "weekday code, which the file does not hold" })
+        QTest::newRow(change) << change;
+}
+
+void TstAlarmFile::digestFollowsTheFileBytes()
+{
+    QFETCH(QString, change);
+    const AlarmEvent first = Event("Daily", "07:30:00 AM", "Wake up", -2);
+    AlarmEvent second = Event("Mondays", "06:00:00 AM", "Gym bag", 0);
+    const AlarmEventArray original = Fixtures::Alarms({ first, second });
+    AlarmEventArray changed = original;
+    if (change == QLatin1String("date"))
+        second.dateText = "Tuesdays";
+    else if (change == QLatin1String("time"))
+        second.timeText = "06:00:01 AM";
+    else if (change == QLatin1String("message"))
+        second.message = "Gym bag!";
+    else if (change == QLatin1String("sound"))
+        second.soundFile = "bell.wav";
+    else if (change == QLatin1String("extra flag"))
+        second.extraFlag = true;
+    else if (change == QLatin1String("repeat code"))
+        second.repeatCode = 1;
+    else if (change == QLatin1String("auto-alert"))
+        second.autoAlert = 1;
+    else if (change == QLatin1String("auto-kill"))
+        second.autoKill = 1;
+    else if (change == QLatin1String("kill minutes"))
+        second.killMinutes = 6;
+    else if (change == QLatin1String("text moved across a field boundary")) {
+        second.timeText = "06:00:00 AMGym";
+        second.message = " bag";
+    } else if (change == QLatin1String("a line feed for the blank it is written as"))
+        second.message = "Gym\nbag";
+    else if (change == QLatin1String("weekday code, which the file does not hold"))
+        second.weekdayCode = 5;
+    if (change == QLatin1String("order"))
+        changed = Fixtures::Alarms({ second, first });
+    else if (change == QLatin1String("one alarm fewer"))
+        changed = Fixtures::Alarms({ first });
+    else
+        changed.SetAt(1, second);
+
+    const bool sameFile = WriteAlarmFile(changed) == WriteAlarmFile(original);
+    QCOMPARE(AlarmFileDigest(changed) == AlarmFileDigest(original), sameFile);
 }
 
 QTEST_APPLESS_MAIN(TstAlarmFile)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/AudioPlayer.h"
+#include "platform/DecodeAhead.h"
 #include "platform/SoundDecoder.h"
 
 #include <QCoreApplication>
@@ -9,7 +10,11 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <sndfile.h>
 #include <vector>
 
@@ -72,6 +77,48 @@ template <typename Condition> bool WaitForEvents(Condition condition)
     return true;
 }
 
+// A sound on a stalled network mount: each read waits until the test lets reads go, and fills its
+// frames with its own number (1 for the first read), so that stale samples show.
+class StalledSource final : public SampleSource {
+public:
+    int Channels() const override { return 1; }
+    std::int64_t Frames() const override { return 1 << 20; }
+    bool Seek(std::int64_t) override { return true; }
+    std::int64_t Read(std::int16_t* samples, std::int64_t maxFrames) override
+    {
+        std::unique_lock lock(mutex);
+        const auto number = static_cast<std::int16_t>(++reads);
+        changed.notify_all();
+        changed.wait(lock, [this] { return released; });
+        std::fill_n(samples, maxFrames, number);
+        return maxFrames;
+    }
+    bool WaitForRead()
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(5), [this] { return reads > 0; });
+    }
+    void Release()
+    {
+        const std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    int reads = 0;
+    bool released = false;
+};
+
+// Counts the decoding thread's reports; shared, as that thread may report after the test.
+struct ReadyReports {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int count = 0;
+};
+
 constexpr int kWav = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
 constexpr int kMp3 = SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III;
 }
@@ -89,6 +136,7 @@ private slots:
     void openedSoundIsAtItsStart();
     void withoutMediaIgnoresEverything();
     void noOutputIsReportedOncePerSound();
+    void stalledReadHoldsUpNoCall();
 
 private:
     QTemporaryDir dir;
@@ -274,6 +322,42 @@ void TstAudioPlayer::noOutputIsReportedOncePerSound()
     QVERIFY(WaitForEvents([&] { return messages.nonBlocking.size() == 2; }));
     QCOMPARE(messages.nonBlocking, (QStringList { noOutput, noOutput }));
     QVERIFY(messages.blocking.isEmpty());
+}
+
+// What the stream's callback and the player's calls do (take samples, stop, start again) returns at
+// once while a read hangs; once it comes back, what it read before the new start is dropped.
+void TstAudioPlayer::stalledReadHoldsUpNoCall()
+{
+    auto source = std::make_shared<StalledSource>();
+    auto reports = std::make_shared<ReadyReports>();
+    DecodeAhead ahead([reports] {
+        const std::lock_guard lock(reports->mutex);
+        ++reports->count;
+        reports->changed.notify_all();
+    });
+    QVERIFY(ahead.Start(source, 0, 4096));
+    QVERIFY(source->WaitForRead());
+
+    auto calls = std::async(std::launch::async, [&] {
+        std::int16_t samples[256] {};
+        const DecodeAhead::Taken taken = ahead.Take(samples, 256);
+        ahead.Stop();
+        const bool restarted = ahead.Start(source, 0, 4096);
+        return taken.frames == 0 && !taken.atEnd && restarted;
+    });
+    const bool returned = calls.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    source->Release();
+    QVERIFY2(returned, "a call waited for the stalled read");
+    QVERIFY(calls.get());
+
+    {
+        std::unique_lock lock(reports->mutex);
+        QVERIFY(reports->changed.wait_for(lock, std::chrono::seconds(5), [&] { return reports->count > 0; }));
+    }
+    std::int16_t samples[256] {};
+    const DecodeAhead::Taken taken = ahead.Take(samples, 256);
+    QCOMPARE(taken.frames, 256);
+    QVERIFY2(samples[0] >= 2, "samples read before the new start were kept");
 }
 
 QTEST_GUILESS_MAIN(TstAudioPlayer)

@@ -1,40 +1,76 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/CommandLine.h"
 
+#include "model/ByteText.h"
+
 #include <QTest>
+
+using Action = CommandLine::Action;
+Q_DECLARE_METATYPE(CommandLine::Action)
 
 class TstCommandLine : public QObject {
     Q_OBJECT
 private slots:
-    void fileArgument_data();
-    void fileArgument();
+    void parse_data();
+    void parse();
 };
 
-void TstCommandLine::fileArgument_data()
+void TstCommandLine::parse_data()
 {
-    QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<QString>("file");
-    QTest::newRow("none") << QStringList {} << "";
-    QTest::newRow("absolute") << QStringList { "/home/ana/Config.txt" } << "/home/ana/Config.txt";
-    QTest::newRow("relative to the working folder") << QStringList { "lists/Config.txt" } << "/work/lists/Config.txt";
-    QTest::newRow("dot folder") << QStringList { "./Config.txt" } << "/work/Config.txt";
+    QTest::addColumn<QByteArrayList>("arguments");
+    QTest::addColumn<QByteArray>("workingFolder");
+    QTest::addColumn<Action>("action");
+    // The file's bytes for Run, a part of the reason for Error.
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray work = "/work";
+    QTest::newRow("none") << QByteArrayList {} << work << Action::Run << QByteArray();
+    QTest::newRow("absolute") << QByteArrayList { "/home/ana/Config.txt" } << work << Action::Run
+                              << QByteArray("/home/ana/Config.txt");
+    QTest::newRow("relative to the working folder")
+        << QByteArrayList { "lists/Config.txt" } << work << Action::Run << QByteArray("/work/lists/Config.txt");
+    QTest::newRow("dot folder") << QByteArrayList { "./Config.txt" } << work << Action::Run
+                                << QByteArray("/work/Config.txt");
     QTest::newRow("dot-dot kept, as a symbolic link may need it")
-        << QStringList { "../Config.txt" } << "/work/../Config.txt";
+        << QByteArrayList { "../Config.txt" } << work << Action::Run << QByteArray("/work/../Config.txt");
+    QTest::newRow("Latin-1 name kept byte for byte") << QByteArrayList { "caf\xe9.txt" } << QByteArray("/w\xf6rk")
+                                                     << Action::Run << QByteArray("/w\xf6rk/caf\xe9.txt");
     QTest::newRow("Qt's option with its value")
-        << QStringList { "-platform", "xcb", "Config.txt" } << "/work/Config.txt";
-    QTest::newRow("Qt's option with =") << QStringList { "-style=fusion", "Config.txt" } << "/work/Config.txt";
-    QTest::newRow("an option alone") << QStringList { "--help" } << "";
-    QTest::newRow("a file after --") << QStringList { "--", "-odd name.txt" } << "/work/-odd name.txt";
-    QTest::newRow("the first of two") << QStringList { "a.txt", "b.txt" } << "/work/a.txt";
-    QTest::newRow("an empty argument") << QStringList { "", "a.txt" } << "/work/a.txt";
+        << QByteArrayList { "-platform", "xcb", "Config.txt" } << work << Action::Run << QByteArray("/work/Config.txt");
+    QTest::newRow("Qt's option with =") << QByteArrayList { "-style=fusion", "Config.txt" } << work << Action::Run
+                                        << QByteArray("/work/Config.txt");
+    QTest::newRow("a file after --") << QByteArrayList { "--", "-odd name.txt" } << work << Action::Run
+                                     << QByteArray("/work/-odd name.txt");
+    QTest::newRow("--help after a file wins")
+        << QByteArrayList { "a.txt", "--help" } << work << Action::Help << QByteArray();
+    QTest::newRow("-h") << QByteArrayList { "-h" } << work << Action::Help << QByteArray();
+    QTest::newRow("--version") << QByteArrayList { "--version" } << work << Action::Version << QByteArray();
+    QTest::newRow("--help after -- is a file")
+        << QByteArrayList { "--", "--help" } << work << Action::Run << QByteArray("/work/--help");
+    QTest::newRow("an empty argument") << QByteArrayList { "", "a.txt" } << work << Action::Run
+                                       << QByteArray("/work/a.txt");
+    QTest::newRow("two files") << QByteArrayList { "a.txt", "b.txt" } << work << Action::Error
+                               << QByteArray("only one file");
+    QTest::newRow("relative, working folder gone")
+        << QByteArrayList { "a.txt" } << QByteArray() << Action::Error << QByteArray("working folder");
+    QTest::newRow("absolute, working folder gone")
+        << QByteArrayList { "/home/ana/a.txt" } << QByteArray() << Action::Run << QByteArray("/home/ana/a.txt");
 }
 
-void TstCommandLine::fileArgument()
+void TstCommandLine::parse()
 {
-    QFETCH(QStringList, arguments);
-    QFETCH(QString, file);
-    arguments.prepend(QStringLiteral("belvane"));
-    QCOMPARE(FileArgument(arguments, QStringLiteral("/work")), file);
+    QFETCH(QByteArrayList, arguments);
+    QFETCH(QByteArray, workingFolder);
+    QFETCH(Action, action);
+    QFETCH(QByteArray, expected);
+    arguments.prepend("belvane");
+    const CommandLine line = ParseCommandLine(arguments, workingFolder);
+    QCOMPARE(line.action, action);
+    if (action == Action::Error) {
+        QVERIFY2(line.error.contains(QString::fromLatin1(expected)), qPrintable(line.error));
+        QVERIFY(!line.error.contains(QLatin1Char('\n')));
+    } else {
+        QCOMPARE(BytesFromText(line.file), expected);
+    }
 }
 
 QTEST_APPLESS_MAIN(TstCommandLine)

@@ -2,6 +2,7 @@
 #include "model/AlarmTables.h"
 #include "platform/FileAccess.h"
 #include "storage/AlarmFile.h"
+#include "storage/FileErrors.h"
 #include "support/Fixtures.h"
 
 #include <QDir>
@@ -43,6 +44,10 @@ private slots:
     void failedInPlaceSavePutsOldBytesBack();
     void killedSaveLeavesOldOrNewFileWhole_data();
     void killedSaveLeavesOldOrNewFileWhole();
+    void ownerThatCannotBeKeptMeansInPlace();
+    void newFileTakesTheUmask();
+    void inPlaceSaveRefusesSwappedTarget_data();
+    void inPlaceSaveRefusesSwappedTarget();
 };
 
 void TstFileAccess::errorsNameTheCause()
@@ -52,10 +57,10 @@ void TstFileAccess::errorsNameTheCause()
     QByteArray bytes = "untouched";
     QCOMPARE(files.ReadAll(dir.filePath("absent.txt"), bytes), ENOENT);
     QCOMPARE(files.ReadAll(dir.filePath("no folder/Config.txt"), bytes), ENOTDIR);
-    QCOMPARE(files.ReadAll(dir.path(), bytes), EACCES);
+    QCOMPARE(files.ReadAll(dir.path(), bytes), kErrorIsFolder);
     QCOMPARE(bytes, QByteArray("untouched"));
     QCOMPARE(files.ReplaceWith(dir.filePath("no folder/Config.txt"), "0\r\n"), ENOTDIR);
-    QCOMPARE(files.ReplaceWith(dir.path(), "0\r\n"), EACCES);
+    QCOMPARE(files.ReplaceWith(dir.path(), "0\r\n"), kErrorIsFolder);
     QVERIFY(QDir(dir.path()).isEmpty());
 }
 
@@ -166,6 +171,89 @@ void TstFileAccess::killedSaveLeavesOldOrNewFileWhole()
     const QByteArray left = ReadFile(path);
     QVERIFY2(left == oldFile || left == newFile,
         qPrintable(QStringLiteral("a file of %1 bytes, neither old nor new").arg(left.size())));
+}
+
+namespace {
+struct stat StatOf(const QString& path)
+{
+    struct stat info { };
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        info.st_ino = 0;
+    return info;
+}
+
+// As in a group-writable shared folder, where the file is another member's: we may write it, but
+// not give a file of ours to its owner.
+int RefuseOwner(int /*fd*/, uid_t /*owner*/, gid_t /*group*/)
+{
+    errno = EPERM;
+    return -1;
+}
+}
+
+void TstFileAccess::ownerThatCannotBeKeptMeansInPlace()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Config.txt");
+    WriteFile(path, QByteArray(5000, 'o'));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0660), 0);
+    const struct stat before = StatOf(path);
+
+    PosixFileAccess files(RefuseOwner);
+    QCOMPARE(files.ReplaceWith(path, "new"), 0);
+
+    // The same inode: the owner, the group and the mode are the file's own still.
+    const struct stat after = StatOf(path);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_mode & 07777, 0660u);
+    QCOMPARE(ReadFile(path), QByteArray("new"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList { "Config.txt" });
+}
+
+void TstFileAccess::newFileTakesTheUmask()
+{
+    QTemporaryDir dir;
+    const mode_t mask = ::umask(027);
+    PosixFileAccess files;
+    const int error = files.ReplaceWith(dir.filePath("New.txt"), "0\r\n");
+    QCOMPARE(::umask(mask), mode_t { 027 });
+    QCOMPARE(error, 0);
+    QCOMPARE(StatOf(dir.filePath("New.txt")).st_mode & 07777, 0640u);
+}
+
+void TstFileAccess::inPlaceSaveRefusesSwappedTarget_data()
+{
+    QTest::addColumn<bool>("asLink");
+    QTest::newRow("a symbolic link to another file") << true;
+    QTest::newRow("another file renamed over it") << false;
+}
+
+// Another user swaps the name between the checks and the write, when the save has just found that
+// it must write in place: what takes the name's place is left as it was, and so is the file checked.
+void TstFileAccess::inPlaceSaveRefusesSwappedTarget()
+{
+    QFETCH(bool, asLink);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Config.txt");
+    const QString moved = dir.filePath("moved.txt");
+    const QString other = dir.filePath("other.txt");
+    WriteFile(path, "old");
+    WriteFile(other, "other's");
+
+    PosixFileAccess files([&](int, uid_t, gid_t) {
+        QFile::rename(path, moved);
+        if (asLink)
+            QFile::link(other, path);
+        else
+            QFile::rename(other, path);
+        errno = EPERM;
+        return -1;
+    });
+    QCOMPARE(files.ReplaceWith(path, "new"), kErrorFileSwapped);
+
+    QCOMPARE(ReadFile(moved), QByteArray("old"));
+    QCOMPARE(ReadFile(path), QByteArray("other's"));
+    QCOMPARE(QFileInfo(path).isSymLink(), asLink);
 }
 
 QTEST_APPLESS_MAIN(TstFileAccess)

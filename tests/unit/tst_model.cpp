@@ -41,6 +41,8 @@ private slots:
     void copiesShareNothing();
     void bytesSurviveUnchanged();
     void identitiesFollowTheirEvents();
+    void appendAllMatchesAppendingEach();
+    void textsOfAListOutliveIt();
 };
 
 void TstModel::freshEventIsEmpty()
@@ -251,6 +253,57 @@ void TstModel::identitiesFollowTheirEvents()
     events.Append(Named("E4"));
     QVERIFY(events.IdAt(0) != second && events.IdAt(0) != third);
     QCOMPARE(events.IndexOfId(third), -1);
+}
+
+void TstModel::appendAllMatchesAppendingEach()
+{
+    // More distinct times than the array shares, so texts of every kind land in the one block; odd
+    // bytes, an embedded NUL and empty texts among them.
+    std::vector<AlarmEvent> list;
+    for (int i = 0; i < 5000; ++i) {
+        AlarmEvent event = Fixtures::Alarm(kRepeatOnce, "12/24/2030", QByteArray::number(i) + ":00:00 AM",
+            i % 3 ? "Reminder " + QByteArray::number(i) : QByteArray());
+        event.soundFile = i % 2 ? QByteArray("/tmp/a\0b.wav", 12) : QByteArray("caf\xe9.wav");
+        event.killMinutes = i;
+        list.push_back(event);
+    }
+    AlarmEventArray eachAppended;
+    eachAppended.Append(Named("before"));
+    AlarmEventArray allAppended = eachAppended;
+    for (const AlarmEvent& event : list)
+        eachAppended.Append(event);
+    allAppended.AppendAll(list);
+
+    QCOMPARE(allAppended.Count(), 5001);
+    for (std::int32_t i = 0; i < allAppended.Count(); ++i) {
+        QCOMPARE(allAppended.At(i), eachAppended.At(i));
+        if (i > 0)
+            QVERIFY(allAppended.IdAt(i) > allAppended.IdAt(i - 1));
+    }
+    QCOMPARE(allAppended.At(4).message, QByteArray());
+    QCOMPARE(qstrlen(allAppended.At(5000).timeText.constData()), std::size_t { 13 });
+    QVERIFY(allAppended.CurrentRevision() != eachAppended.CurrentRevision());
+}
+
+void TstModel::textsOfAListOutliveIt()
+{
+    // The texts of a list appended at once share one block: a copy taken out must stay whole, and
+    // apart from the others, when the list goes and when the copy changes.
+    AlarmEventArray events;
+    events.AppendAll({ Named("first"), Named("second"), Named("third") });
+    AlarmEvent kept = events.At(1);
+    AlarmEvent other = events.At(2);
+    events.RemoveAll();
+    QCOMPARE(kept.message, QByteArray("second"));
+    kept.message.append(" and more");
+    kept.message[0] = 'S';
+    QCOMPARE(kept.message, QByteArray("Second and more"));
+    QCOMPARE(other.message, QByteArray("third"));
+    QCOMPARE(qstrlen(other.message.constData()), std::size_t { 5 });
+
+    events.AppendAll({ Named("again") });
+    events.SetAt(0, kept);
+    QCOMPARE(events.At(0).message, QByteArray("Second and more"));
 }
 
 QTEST_APPLESS_MAIN(TstModel)

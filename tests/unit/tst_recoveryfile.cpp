@@ -7,77 +7,212 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <utime.h>
+
+namespace {
+const QByteArray kAlarms = "1\r\nDaily\r\n07:30:00 AM\r\nWake up\r\nalarm.wav\r\n0\r\n-2\r\n1\r\n0\r\n5\r\n";
+
+unsigned ModeOf(const QString& path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+QStringList NamesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+}
 
 class TstRecoveryFile : public QObject {
     Q_OBJECT
 private slots:
+    void init();
     void folderFromTheEnvironment_data();
     void folderFromTheEnvironment();
-    void keptCopyIsClaimedOnce();
+    void takenNamesAreNeverWrittenOver();
+    void secondPlaces_data();
+    void secondPlaces();
+    void leftOversAreClaimedOnce();
 
 private:
-    QTemporaryDir dir;
+    std::unique_ptr<QTemporaryDir> dir;
 };
+
+void TstRecoveryFile::init()
+{
+    dir = std::make_unique<QTemporaryDir>();
+    qputenv("HOME", dir->path().toLocal8Bit());
+    qputenv("XDG_STATE_HOME", dir->filePath(QStringLiteral("state")).toLocal8Bit());
+    qputenv("XDG_RUNTIME_DIR", dir->filePath(QStringLiteral("runtime")).toLocal8Bit());
+    QVERIFY(
+        QDir().mkdir(dir->filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
 
 void TstRecoveryFile::folderFromTheEnvironment_data()
 {
+    QTest::addColumn<QString>("home");
     QTest::addColumn<QString>("stateHome");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("XDG_STATE_HOME set") << "/state"
-                                        << "/state/belvane";
-    QTest::newRow("unset") << QString() << "HOME/.local/state/belvane";
-    QTest::newRow("empty") << ""
-                           << "HOME/.local/state/belvane";
-    QTest::newRow("relative, so ignored") << "state"
-                                          << "HOME/.local/state/belvane";
+    const QString own = QFile::decodeName(::getpwuid(::geteuid())->pw_dir);
+    QTest::newRow("XDG_STATE_HOME, not there yet") << "TMP"
+                                                   << "/nonexistent/state"
+                                                   << "/nonexistent/state/belvane";
+    QTest::newRow("XDG_STATE_HOME unset") << "TMP" << QString() << "TMP/.local/state/belvane";
+    QTest::newRow("empty") << "TMP"
+                           << ""
+                           << "TMP/.local/state/belvane";
+    QTest::newRow("relative, so ignored") << "TMP"
+                                          << "state"
+                                          << "TMP/.local/state/belvane";
+    QTest::newRow("open to others, so ignored") << "TMP"
+                                                << "TMP/shared"
+                                                << "TMP/.local/state/belvane";
+    QTest::newRow("HOME unset: the user database") << QString() << QString() << own + "/.local/state/belvane";
+    QTest::newRow("HOME relative") << "home" << QString() << own + "/.local/state/belvane";
+    QTest::newRow("HOME missing") << "/nonexistent" << QString() << own + "/.local/state/belvane";
+    QTest::newRow("HOME another user's") << "TMP/theirs" << QString() << own + "/.local/state/belvane";
+    QTest::newRow("XDG_STATE_HOME another user's") << "TMP"
+                                                   << "TMP/theirs"
+                                                   << "TMP/.local/state/belvane";
 }
 
 void TstRecoveryFile::folderFromTheEnvironment()
 {
+    QFETCH(QString, home);
     QFETCH(QString, stateHome);
     QFETCH(QString, folder);
-    qputenv("HOME", dir.path().toLocal8Bit());
+    QVERIFY(QDir().mkdir(dir->filePath(QStringLiteral("shared"))));
+    QVERIFY(::chmod(QFile::encodeName(dir->filePath(QStringLiteral("shared"))).constData(), 0777) == 0);
+    for (QString* text : { &home, &stateHome, &folder })
+        text->replace(QStringLiteral("TMP"), dir->path());
+    if (home.endsWith(QLatin1String("/theirs")) || stateHome.endsWith(QLatin1String("/theirs"))) {
+        const QString theirs = dir->filePath(QStringLiteral("theirs"));
+        QVERIFY(QDir().mkdir(theirs));
+        if (::chown(QFile::encodeName(theirs).constData(), 65534, 65534) != 0)
+            QSKIP("giving a folder to another user takes root");
+    }
+    if (home.isNull())
+        qunsetenv("HOME");
+    else
+        qputenv("HOME", home.toLocal8Bit());
     if (stateHome.isNull())
         qunsetenv("XDG_STATE_HOME");
     else
         qputenv("XDG_STATE_HOME", stateHome.toLocal8Bit());
-    folder.replace(QStringLiteral("HOME"), dir.path());
     QCOMPARE(RecoveryFile::Folder(), folder);
     QCOMPARE(RecoveryFile::Path(), folder + QStringLiteral("/unsaved-alarms.txt"));
 }
 
-// Written into a folder that does not exist yet, private; the next start moves it aside once.
-void TstRecoveryFile::keptCopyIsClaimedOnce()
+// A copy another run left is never replaced; this run's own copy is, and only it is removed.
+void TstRecoveryFile::takenNamesAreNeverWrittenOver()
 {
-    qputenv("XDG_STATE_HOME", dir.filePath("deep/state").toLocal8Bit());
-    const QByteArray bytes = "1\r\nDaily\r\n07:30:00 AM\r\nWake up\r\nalarm.wav\r\n0\r\n-2\r\n1\r\n0\r\n5\r\n";
-    PosixFileAccess files;
-    QVERIFY(RecoveryFile::ClaimLeftOver().isEmpty());
+    const QString folder = RecoveryFile::Folder();
+    // An older folder open to reading is closed; the files are the user's alone.
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0755) == 0);
+    Fixtures::WriteFile(RecoveryFile::Path(), "theirs");
 
-    QCOMPARE(RecoveryFile::Write(files, "0\r\n"), 0);
-    QCOMPARE(RecoveryFile::Write(files, bytes), 0);
-    struct stat info = {};
-    QCOMPARE(::stat(QFile::encodeName(RecoveryFile::Folder()).constData(), &info), 0);
-    QCOMPARE(info.st_mode & 0777, 0700u);
-    QCOMPARE(Fixtures::ReadFile(RecoveryFile::Path()), bytes);
+    RecoveryFile::Kept kept;
+    RecoveryFile::Outcome outcome = RecoveryFile::Write("0\r\n", QString(), kept);
+    QCOMPARE(outcome.path, folder + QStringLiteral("/unsaved-alarms-2.txt"));
+    QVERIFY(outcome.failures.isEmpty());
+    outcome = RecoveryFile::Write(kAlarms, QString(), kept);
+    QCOMPARE(outcome.path, folder + QStringLiteral("/unsaved-alarms-2.txt"));
+    QCOMPARE(kept.path, outcome.path);
+    QCOMPARE(Fixtures::ReadFile(outcome.path), kAlarms);
+    QCOMPARE(Fixtures::ReadFile(RecoveryFile::Path()), QByteArray("theirs"));
+    QCOMPARE(NamesIn(folder), QStringList({ "unsaved-alarms-2.txt", "unsaved-alarms.txt" }));
+    QCOMPARE(ModeOf(folder), 0700u);
+    QCOMPARE(ModeOf(outcome.path), 0600u);
 
-    const QString claimed = RecoveryFile::ClaimLeftOver();
-    QVERIFY(!claimed.isEmpty());
-    QCOMPARE(QFileInfo(claimed).path(), RecoveryFile::Folder());
-    QVERIFY(QFileInfo(claimed).fileName().startsWith(QStringLiteral("unsaved-alarms-")));
-    QCOMPARE(Fixtures::ReadFile(claimed), bytes);
+    RecoveryFile::Discard(kept);
+    QCOMPARE(NamesIn(folder), QStringList({ "unsaved-alarms.txt" }));
+    QVERIFY(kept.path.isEmpty());
+}
+
+void TstRecoveryFile::secondPlaces_data()
+{
+    QTest::addColumn<bool>("stateIsAFile");
+    QTest::addColumn<bool>("runtimeIsPrivate");
+    QTest::addColumn<bool>("alarmFileNamed");
+    QTest::addColumn<QString>("keptIn");
+    QTest::addColumn<int>("failures");
+    QTest::newRow("the state folder") << false << true << true << "state/belvane/unsaved-alarms.txt" << 0;
+    QTest::newRow("state a file: the runtime folder")
+        << true << true << true << "runtime/belvane/unsaved-alarms.txt" << 1;
+    QTest::newRow("runtime folder open to others: beside the alarm file")
+        << true << false << true << "alarms/.unsaved-alarms.txt" << 2;
+    QTest::newRow("no place at all") << true << false << false << "" << 2;
+}
+
+void TstRecoveryFile::secondPlaces()
+{
+    QFETCH(bool, stateIsAFile);
+    QFETCH(bool, runtimeIsPrivate);
+    QFETCH(bool, alarmFileNamed);
+    QFETCH(QString, keptIn);
+    QFETCH(int, failures);
+    QVERIFY(QDir().mkdir(dir->filePath(QStringLiteral("state"))));
+    if (stateIsAFile)
+        Fixtures::WriteFile(dir->filePath(QStringLiteral("state/belvane")), "not a folder");
+    if (!runtimeIsPrivate)
+        QVERIFY(::chmod(QFile::encodeName(dir->filePath(QStringLiteral("runtime"))).constData(), 0755) == 0);
+    QVERIFY(QDir().mkdir(dir->filePath(QStringLiteral("alarms"))));
+    const QString alarmFile = alarmFileNamed ? dir->filePath(QStringLiteral("alarms/Config.txt")) : QString();
+
+    RecoveryFile::Kept kept;
+    const RecoveryFile::Outcome outcome = RecoveryFile::Write(kAlarms, alarmFile, kept);
+    QCOMPARE(outcome.path, keptIn.isEmpty() ? QString() : dir->filePath(keptIn));
+    QCOMPARE(outcome.failures.size(), failures);
+    if (stateIsAFile)
+        QVERIFY(outcome.failures.at(0).startsWith(dir->filePath(QStringLiteral("state/belvane: "))));
+    if (keptIn.isEmpty())
+        return;
+    QCOMPARE(Fixtures::ReadFile(outcome.path), kAlarms);
+    QCOMPARE(ModeOf(outcome.path), 0600u);
+    // The next start finds it there, as it finds it in the state folder.
+    const QList<RecoveryFile::Kept> claimed = RecoveryFile::ClaimLeftOvers(alarmFile);
+    QCOMPARE(claimed.size(), 1);
+    QCOMPARE(QFileInfo(claimed.at(0).path).path(), QFileInfo(outcome.path).path());
+    QCOMPARE(Fixtures::ReadFile(claimed.at(0).path), kAlarms);
+}
+
+// Moved aside once, to a dated name of its own that is 0600 whatever the older copy was.
+void TstRecoveryFile::leftOversAreClaimedOnce()
+{
+    QVERIFY(RecoveryFile::ClaimLeftOvers(QString()).isEmpty());
+    RecoveryFile::Kept kept;
+    QCOMPARE(RecoveryFile::Write(kAlarms, QString(), kept).path, RecoveryFile::Path());
+    QVERIFY(::chmod(QFile::encodeName(RecoveryFile::Path()).constData(), 0644) == 0);
+
+    const QList<RecoveryFile::Kept> claimed = RecoveryFile::ClaimLeftOvers(QString());
+    QCOMPARE(claimed.size(), 1);
+    const QString first = claimed.at(0).path;
+    QCOMPARE(QFileInfo(first).path(), RecoveryFile::Folder());
+    QVERIFY(QFileInfo(first).fileName().startsWith(QStringLiteral("unsaved-alarms-20")));
+    QCOMPARE(Fixtures::ReadFile(first), kAlarms);
+    QCOMPARE(ModeOf(first), 0600u);
+    QCOMPARE(claimed.at(0).inode, kept.inode);
     QVERIFY(!QFileInfo::exists(RecoveryFile::Path()));
-    QVERIFY(RecoveryFile::ClaimLeftOver().isEmpty());
+    QVERIFY(RecoveryFile::ClaimLeftOvers(QString()).isEmpty());
 
-    // A second copy kept within the same second gets a name of its own.
-    QCOMPARE(RecoveryFile::Write(files, bytes), 0);
-    QVERIFY(::utime(QFile::encodeName(RecoveryFile::Path()).constData(), nullptr) == 0);
-    const QString second = RecoveryFile::ClaimLeftOver();
-    QVERIFY(!second.isEmpty());
-    QVERIFY(second != claimed);
-    QCOMPARE(Fixtures::ReadFile(claimed), bytes);
+    // A second copy kept within the same second gets a dated name of its own.
+    RecoveryFile::Kept next;
+    QCOMPARE(RecoveryFile::Write("0\r\n", QString(), next).path, RecoveryFile::Path());
+    struct stat info = {};
+    QVERIFY(::stat(QFile::encodeName(first).constData(), &info) == 0);
+    const struct utimbuf sameSecond = { info.st_mtime, info.st_mtime };
+    QVERIFY(::utime(QFile::encodeName(RecoveryFile::Path()).constData(), &sameSecond) == 0);
+    const QList<RecoveryFile::Kept> second = RecoveryFile::ClaimLeftOvers(QString());
+    QCOMPARE(second.size(), 1);
+    QVERIFY(second.at(0).path != first);
+    QCOMPARE(Fixtures::ReadFile(first), kAlarms);
+    QCOMPARE(Fixtures::ReadFile(second.at(0).path), QByteArray("0\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TstRecoveryFile)

@@ -11,8 +11,11 @@
 #include "ui/ResourceIds.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -129,6 +132,8 @@ private slots:
     void weeklyCodeBeyondTheTableShowsNoDay();
     void accessibleActionsRunTheClickHandlers_data();
     void accessibleActionsRunTheClickHandlers();
+    void accessibleActionsAnswerBeforeTheDialogOpens_data();
+    void accessibleActionsAnswerBeforeTheDialogOpens();
     void accessibleTextGoesOnlyIntoBoxesThatTakeTyping_data();
     void accessibleTextGoesOnlyIntoBoxesThatTakeTyping();
 };
@@ -795,6 +800,10 @@ void TstEditing::accessibleActionsRunTheClickHandlers()
     if (w.dlg.Control(id)->isEnabled())
         QVERIFY(control->actionInterface()->actionNames().contains(action));
     control->actionInterface()->doAction(action);
+    // The tool's call has returned; the click comes from the event loop.
+    QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
+    QCOMPARE(Access::frequency(w.dlg), 0);
+    QCoreApplication::sendPostedEvents();
 
     QCOMPARE(Access::frequency(w.dlg), frequency);
     QCOMPARE(w.Text(IDC_DATE), date);
@@ -804,6 +813,53 @@ void TstEditing::accessibleActionsRunTheClickHandlers()
     QCOMPARE(w.Saved().Count(), alarms);
     if (const auto* box = qobject_cast<QAbstractButton*>(w.dlg.Control(id)); box->isCheckable())
         QCOMPARE(bool(control->state().checked), box->isChecked());
+}
+
+void TstEditing::accessibleActionsAnswerBeforeTheDialogOpens_data()
+{
+    QTest::addColumn<int>("id"); // a button, or a File menu command
+    QTest::addColumn<QString>("opened");
+
+    QTest::newRow("Logs opens the log viewer") << IDC_LOGS << "Alert Logs";
+    QTest::newRow("... opens the file dialog") << IDC_BROWSE_SOUND << "Open";
+    QTest::newRow("File > Open opens the file dialog") << ID_FILE_OPEN << "Open";
+    QTest::newRow("File > Save As opens the file dialog") << ID_FILE_SAVEAS << "Save As";
+}
+
+// A press through the accessibility interface returns before the modal window that the command
+// opens; a tool that waited for it would be stuck until the window closed.
+void TstEditing::accessibleActionsAnswerBeforeTheDialogOpens()
+{
+    QFETCH(int, id);
+    QFETCH(QString, opened);
+
+    Window w;
+    QStringList shown;
+    w.fake.modal.QueueDialog([&shown](QDialog& dialog) {
+        shown << dialog.windowTitle();
+        return int(QDialog::Rejected);
+    });
+    w.fake.fileDialogs.Queue(std::nullopt);
+    QAccessibleInterface* control = QAccessible::queryAccessibleInterface(w.dlg.Control(id));
+    if (!control) {
+        // The File menu's item, found as a screen reader walks the menu.
+        QAccessibleInterface* file = QAccessible::queryAccessibleInterface(w.dlg.MenuBar()->actions().front()->menu());
+        for (int i = 0; i < file->childCount(); ++i) {
+            if (const auto* action = qobject_cast<QAction*>(file->child(i)->object()); action->data().toInt() == id)
+                control = file->child(i);
+        }
+    }
+    QVERIFY(control && control->actionInterface());
+    QCOMPARE(control->actionInterface()->actionNames().front(), QAccessibleActionInterface::pressAction());
+
+    control->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(shown.isEmpty());
+    QVERIFY(w.fake.fileDialogs.requests.empty());
+    QCoreApplication::sendPostedEvents();
+
+    for (const FileDialogRequest& request : w.fake.fileDialogs.requests)
+        shown << request.caption;
+    QCOMPARE(shown, QStringList { opened });
 }
 
 void TstEditing::accessibleTextGoesOnlyIntoBoxesThatTakeTyping_data()

@@ -196,7 +196,7 @@ private slots:
     void weeklyAlarmsOnEachDayOfAWeek();
     void lateTick_data();
     void lateTick();
-    void clockSetForwardPlaysNothingBack();
+    void clockSetForwardRingsOnlyThePresent();
     void clockSetBackRingsOnlyWhatDidNotRing();
     void springForwardRingsTheSkippedHourOnce();
     void autumnBackRingsTheRepeatedHourOnce();
@@ -808,7 +808,8 @@ void TstEngine::lateTick_data()
     // Alarms at 12:05:11, :12, :13 and 12:06:10, :11, :12 AM; the tick after 12:05:10 comes late.
     QTest::newRow("late by 2 s: the skipped seconds ring, in order") << 2 << QStringList({ ":11", ":12", ":13" });
     QTest::newRow("late by 59 s") << 59 << QStringList({ ":11", ":12", ":13", "6:10" });
-    QTest::newRow("late by 61 s: nothing from the gap") << 61 << QStringList({ "6:12" });
+    QTest::newRow("late by 61 s: the gap told as missed, not rung")
+        << 61 << QStringList({ "Missed: :11", "Missed: :12", "Missed: :13", "Missed: 6:10", "Missed: 6:11", "6:12" });
 }
 
 void TstEngine::lateTick()
@@ -834,7 +835,7 @@ void TstEngine::lateTick()
     QCOMPARE(heard, rang);
 }
 
-void TstEngine::clockSetForwardPlaysNothingBack()
+void TstEngine::clockSetForwardRingsOnlyThePresent()
 {
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
@@ -845,7 +846,7 @@ void TstEngine::clockSetForwardPlaysNothingBack()
     fake.Advance(1000);
     QCOMPARE(ClockText(dlg), QStringLiteral("07/03/2024 12:15:11 AM"));
     QCOMPARE(ReminderMessage(dlg), QByteArray("after"));
-    QVERIFY(LogEntries(dlg).isEmpty());
+    QCOMPARE(LogEntries(dlg), QStringList { "07/03/2024 at 12:10:00 AM : Missed: in the gap" });
 }
 
 void TstEngine::clockSetBackRingsOnlyWhatDidNotRing()

@@ -243,11 +243,11 @@ void TstFileCommands::realFailures_data()
     QTest::newRow("open in a missing folder") << ID_FILE_OPEN << "no folder/Config.txt"
                                               << "%1 contains an invalid path.";
     QTest::newRow("open a folder") << ID_FILE_OPEN << "folder"
-                                   << "Access to %1 was denied.";
+                                   << "%1 is a folder, not a file; it was left as it was.";
     QTest::newRow("save in a missing folder") << ID_FILE_SAVEAS << "no folder/Config.txt"
                                               << "%1 contains an invalid path.";
     QTest::newRow("save over a folder") << ID_FILE_SAVEAS << "folder"
-                                        << "Access to %1 was denied.";
+                                        << "%1 is a folder, not a file; it was left as it was.";
 }
 
 // What the machine produces for real: the message names the cause and the full path; a failed Open

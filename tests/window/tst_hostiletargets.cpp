@@ -32,7 +32,19 @@ const AlarmEventArray kThree = Fixtures::Alarms({ Fixtures::Alarm(-2, "Daily", "
 const AlarmEventArray kOne = Fixtures::Alarms({ Fixtures::Alarm(-2, "Daily", "09:00:00 PM", "Bed") });
 const QByteArray kLog = "12/24/2030 at 06:00:00 PM : Dinner";
 
-enum class Kind { Fifo, DevZero, DevNull, Folder, Sparse, LongName, UnwritableFolder, StickyFolder, HardLink, Private };
+enum class Kind {
+    Fifo,
+    DevZero,
+    DevNull,
+    Folder,
+    Sparse,
+    LongName,
+    UnwritableFolder,
+    StickyFolder,
+    SharedFolder,
+    HardLink,
+    Private
+};
 
 struct Identity {
     dev_t device = 0;
@@ -40,6 +52,7 @@ struct Identity {
     mode_t mode = 0;
     nlink_t links = 0;
     uid_t owner = 0;
+    gid_t group = 0;
 };
 
 Identity IdentityOf(const QString& path)
@@ -47,7 +60,7 @@ Identity IdentityOf(const QString& path)
     struct stat info { };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return {};
-    return { info.st_dev, info.st_ino, info.st_mode, info.st_nlink, info.st_uid };
+    return { info.st_dev, info.st_ino, info.st_mode, info.st_nlink, info.st_uid, info.st_gid };
 }
 
 // Makes the target of a row; "" when this machine cannot.
@@ -102,6 +115,23 @@ QString MakeTarget(Kind kind, const QTemporaryDir& dir)
             return {};
         return path;
     }
+    case Kind::SharedFolder: {
+        // A folder that a group shares: every member may write it and the file, which is another
+        // member's; the save runs as a member who may not give a file to that owner. Needs root.
+        if (::geteuid() != 0)
+            return {};
+        const QString folder = dir.filePath("shared");
+        QString path = folder + "/Config.txt";
+        QDir(dir.path()).mkdir("shared");
+        WriteFile(path, WriteAlarmFile(kOne));
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0755);
+        const QByteArray name = QFile::encodeName(path);
+        const QByteArray folderName = QFile::encodeName(folder);
+        if (::chown(folderName.constData(), 0, kOtherUser) != 0 || ::chmod(folderName.constData(), 0770) != 0
+            || ::chown(name.constData(), kOtherUser - 1, kOtherUser) != 0 || ::chmod(name.constData(), 0660) != 0)
+            return {};
+        return path;
+    }
     case Kind::HardLink:
         WriteFile(plain, WriteAlarmFile(kOne));
         return ::link(QFile::encodeName(plain).constData(), QFile::encodeName(dir.filePath("second name")).constData())
@@ -152,20 +182,22 @@ void TstHostileTargets::everyCommandOnTarget_data()
     QTest::addColumn<bool>("sameFile");
     QTest::addColumn<int>("sound");
 
-    const QByteArray unreadable = "An unknown error occurred while accessing %1.";
-    const QByteArray notRegular = "%1 is not a regular file; it was left as it was.";
-    const QByteArray denied = "Access to %1 was denied.";
+    const QByteArray pipe = "%1 is a pipe, not a file; it was left as it was.";
+    const QByteArray device = "%1 is a device, not a file; it was left as it was.";
+    const QByteArray folder = "%1 is a folder, not a file; it was left as it was.";
     const int unplayable = int(SoundDecoder::OpenResult::Unreadable);
     const int notASound = int(SoundDecoder::OpenResult::NotASound);
     // open/save: the box shown, "loaded" or "saved" when none; sameFile: the save rewrote the file in
     // place (its inode stays); sound: what the player's decoder makes of it (the reminder then plays the tone).
-    QTest::newRow("named pipe nobody writes: refused, left a pipe")
-        << Kind::Fifo << unreadable << notRegular << true << unplayable;
-    QTest::newRow("/dev/zero: refused unread, left a device")
-        << Kind::DevZero << unreadable << notRegular << true << unplayable;
-    QTest::newRow("/dev/null: refused, left a device")
-        << Kind::DevNull << unreadable << notRegular << true << unplayable;
-    QTest::newRow("folder: denied, left a folder") << Kind::Folder << denied << denied << true << unplayable;
+    // A refusal names what the target is, for reading and writing alike.
+    QTest::newRow("named pipe nobody writes: refused as a pipe, left a pipe")
+        << Kind::Fifo << pipe << pipe << true << unplayable;
+    QTest::newRow("/dev/zero: refused unread as a device, left a device")
+        << Kind::DevZero << device << device << true << unplayable;
+    QTest::newRow("/dev/null: refused as a device, left a device")
+        << Kind::DevNull << device << device << true << unplayable;
+    QTest::newRow("folder: refused as a folder, left a folder")
+        << Kind::Folder << folder << folder << true << unplayable;
     QTest::newRow("40 GB sparse file: refused unread, then replaced by the save")
         << Kind::Sparse << QByteArray("%1 is too large to be an alarm file; it was not read.") << QByteArray("saved")
         << false << unplayable;
@@ -175,6 +207,8 @@ void TstHostileTargets::everyCommandOnTarget_data()
         << Kind::UnwritableFolder << QByteArray("loaded") << QByteArray("saved") << true << notASound;
     QTest::newRow("someone else's writable file in a sticky folder: saved in place")
         << Kind::StickyFolder << QByteArray("loaded") << QByteArray("saved") << true << notASound;
+    QTest::newRow("another member's file in a group's shared folder: saved in place, owner and group kept")
+        << Kind::SharedFolder << QByteArray("loaded") << QByteArray("saved") << true << notASound;
     QTest::newRow("file with a second hard link: saved in place, both names see it")
         << Kind::HardLink << QByteArray("loaded") << QByteArray("saved") << true << notASound;
     QTest::newRow("mode 0600 of another owner: both kept")
@@ -201,8 +235,8 @@ void TstHostileTargets::everyCommandOnTarget()
     Fixtures::RunWithFileSizeLimit(
         RLIM_INFINITY,
         [&] {
-            if ((kind == Kind::UnwritableFolder || kind == Kind::StickyFolder) && ::geteuid() == 0
-                && (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
+            if ((kind == Kind::UnwritableFolder || kind == Kind::StickyFolder || kind == Kind::SharedFolder)
+                && ::geteuid() == 0 && (::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0))
                 return QByteArray("could not become another user");
             FakePlatform fake;
             CAlarmDlg dlg(fake.Get());
@@ -248,6 +282,7 @@ void TstHostileTargets::everyCommandOnTarget()
     const Identity after = IdentityOf(path);
     QCOMPARE(after.mode, before.mode);
     QCOMPARE(after.owner, before.owner);
+    QCOMPARE(after.group, before.group);
     QCOMPARE(after.links, before.links);
     if (sameFile)
         QCOMPARE(after.inode, before.inode);

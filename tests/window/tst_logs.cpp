@@ -350,7 +350,8 @@ void TstLogs::saveFailures_data()
     QTest::addColumn<QString>("message");
     // Tests run as root, so permissions stop nothing; those causes are injected at the file seam.
     QTest::newRow("missing folder, for real") << "no-such-folder/Logs.txt" << 0 << "%1 contains an invalid path.";
-    QTest::newRow("a folder in the way, for real") << "folder" << 0 << "Access to %1 was denied.";
+    QTest::newRow("a folder in the way, for real")
+        << "folder" << 0 << "%1 is a folder, not a file; it was left as it was.";
     QTest::newRow("disk full") << "Logs.txt" << ENOSPC << "Disk full while accessing %1.";
     QTest::newRow("access denied") << "Logs.txt" << EACCES << "Access to %1 was denied.";
     QTest::newRow("read-only file system") << "Logs.txt" << EROFS << "Access to %1 was denied.";

@@ -4,6 +4,7 @@
 #include "ui/ResourceIds.h"
 #include "ui/prompt/CMyDialog.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -43,6 +44,8 @@ private slots:
     void lineBreaks();
     void emptyTextReadsBackEmpty();
     void runsModallyThroughThePlatform();
+    void accessiblePressAnswersBeforeTheButtonActs_data();
+    void accessiblePressAnswersBeforeTheButtonActs();
 };
 
 void TstPrompt::cleanup()
@@ -257,6 +260,32 @@ void TstPrompt::runsModallyThroughThePlatform()
     CMyDialog second("Alarm Message", "Wake up", "Remind Later", "End Reminder");
     QCOMPARE(second.DoModal(fake.modal), IDCANCEL);
     QCOMPARE(fake.modal.dialogTitles, (QStringList { "Alarm Message", "Alarm Message" }));
+}
+
+void TstPrompt::accessiblePressAnswersBeforeTheButtonActs_data()
+{
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Remind Later") << true << int(QDialog::Accepted);
+    QTest::newRow("End Reminder") << false << int(QDialog::Rejected);
+}
+
+// The tool's call returns while the prompt is still open; the answer follows from the event loop.
+void TstPrompt::accessiblePressAnswersBeforeTheButtonActs()
+{
+    QFETCH(bool, ok);
+    QFETCH(int, result);
+    CMyDialog prompt("Auto Alert Message", "Wake up", "Remind Later", "End Reminder");
+    Open(prompt);
+    QPushButton* button = ok ? prompt.okButton : prompt.cancelButton;
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(button);
+    QVERIFY(iface && iface->actionInterface());
+    QCOMPARE(iface->text(QAccessible::Name), button->text());
+    iface->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(prompt.isVisible());
+    QCoreApplication::sendPostedEvents();
+    QVERIFY(!prompt.isVisible());
+    QCOMPARE(prompt.result(), result);
 }
 
 QTEST_MAIN(TstPrompt)

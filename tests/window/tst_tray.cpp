@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 using Access = CAlarmDlgTestAccess;
@@ -49,6 +50,7 @@ private slots:
     void otherNotificationsAreIgnored();
     void rightReleaseOpensTrayMenu();
     void openTrayMenuIsInTheAccessibilityTree();
+    void accessiblePressChoosesTheOpenMenusItem();
     void trayMenuCommands_data();
     void trayMenuCommands();
     void hiddenAgainAfterRestore();
@@ -178,6 +180,37 @@ void TstTray::openTrayMenuIsInTheAccessibilityTree()
     w.fake.tray.Click(QSystemTrayIcon::Context);
     QCOMPARE(whileOpen, QStringList({ "Restore", "View Logs", "About", "Exit" }));
     QCOMPARE(openMenuItems(), QStringList());
+}
+
+// A screen reader's press on an item of the open tray menu is answered while the menu is still open;
+// the menu then closes and hands the item on, as a click does.
+void TstTray::accessiblePressChoosesTheOpenMenusItem()
+{
+    ShownWindow w;
+    w.Minimise();
+    QString item;
+    bool answeredWhileOpen = false;
+    w.fake.modal.QueueMenu([&](QMenu& menu) -> QAction* {
+        QTimer::singleShot(0, &menu, [&] {
+            QAccessibleInterface* open = QAccessible::queryAccessibleInterface(&menu);
+            QAccessibleInterface* viewLogs
+                = open ? open->child(int(menu.actions().indexOf(ActionWithText(menu, "&View Logs")))) : nullptr;
+            QVERIFY(viewLogs && viewLogs->actionInterface());
+            item = viewLogs->text(QAccessible::Name) + '|' + viewLogs->text(QAccessible::Accelerator);
+            viewLogs->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            answeredWhileOpen = menu.isVisible();
+            // Should the press not choose the item, the menu closes with none.
+            QMetaObject::invokeMethod(
+                &menu, [&menu] { menu.close(); }, Qt::QueuedConnection);
+        });
+        return menu.exec(QPoint(600, 700));
+    });
+    w.fake.modal.QueueDialog([](QDialog&) { return int(QDialog::Rejected); });
+
+    w.fake.tray.Click(QSystemTrayIcon::Context);
+    QCOMPARE(item, QStringLiteral("View Logs|Alt+V"));
+    QVERIFY(answeredWhileOpen);
+    QCOMPARE(w.fake.modal.dialogTitles, QStringList { "Alert Logs" });
 }
 
 void TstTray::trayMenuCommands_data()

@@ -238,6 +238,9 @@ void TstUnsaved::whatLeavesAlarmsUnsaved_data()
     QTest::newRow("Save As cancelled after Add") << "add, save as cancelled" << true;
     QTest::newRow("a failed Open after Add") << "add, failed open" << true;
     QTest::newRow("Add, then Clear back to the empty file") << "empty, add, clear" << false;
+    QTest::newRow("Add, then Remove back to the file") << "add, remove last" << false;
+    QTest::newRow("Remove, then Add back at the end: the order differs") << "remove, add back" << true;
+    QTest::newRow("Add, Save, then Remove back to the file as it was opened") << "add, save, remove last" << true;
 }
 
 // Exit is the probe: it asks exactly when the list differs from the file.
@@ -261,6 +264,12 @@ void TstUnsaved::whatLeavesAlarmsUnsaved()
         } else if (step == QLatin1String("remove")) {
             Access::onListClick(w.dlg, 0);
             w.Click(IDC_REMOVE);
+        } else if (step == QLatin1String("remove last")) {
+            Access::onListClick(w.dlg, Access::events(w.dlg).Count() - 1);
+            w.Click(IDC_REMOVE);
+        } else if (step == QLatin1String("add back")) {
+            // The form still shows the removed alarm.
+            w.Click(IDC_ADD);
         } else if (step == QLatin1String("clear")) {
             w.Click(IDC_CLEAR);
         } else if (step == QLatin1String("ring")) {

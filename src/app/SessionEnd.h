@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "model/AlarmEventArray.h"
+#include "platform/RecoveryFile.h"
+
+#include <optional>
+
+class CAlarmDlg;
+class ISessionRequest;
+struct Platform;
+
+// How the program meets the end of the desktop session and termination signals. Only a real end
+// (the session manager's Die, a signal) ends it; a save-yourself, which may be a checkpoint or a
+// shutdown that is later cancelled, leaves the alarms and their unsaved state as they were.
+class SessionEnd {
+public:
+    SessionEnd(CAlarmDlg& dialog, Platform& platform);
+
+    // The session manager asks the program to save: the user is asked when that is allowed, else
+    // the unsaved alarms go to the recovery file; the manager is cancelled when they could not.
+    void OnSaveYourself(ISessionRequest& request);
+    // Die or a termination signal: the program ends with nobody to ask, its unsaved alarms (unless
+    // the user discarded them at the session's question) kept in the recovery file.
+    void OnEnd();
+    // The program ended by the user's Exit, its question answered: a recovery copy this run wrote
+    // at a checkpoint is no longer needed, and the next start does not report it.
+    void OnNormalEnd();
+
+    // 0, or 1 when the unsaved alarms could be kept nowhere.
+    int ExitStatus() const { return exitStatus; }
+
+private:
+    bool KeepUnsavedAlarms();
+
+    CAlarmDlg& dialog;
+    Platform& platform;
+    RecoveryFile::Kept kept;
+    std::optional<AlarmEventArray::Revision> keptRevision;
+    std::optional<AlarmEventArray::Revision> discardedRevision;
+    bool ended = false;
+    int exitStatus = 0;
+};

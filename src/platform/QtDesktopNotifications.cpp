@@ -1,0 +1,182 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/QtDesktopNotifications.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QStringList>
+#include <QVariantMap>
+#include <utility>
+
+namespace {
+const QString kService = QStringLiteral("org.freedesktop.Notifications");
+const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
+const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
+// A hung server is given up on after this long; what waited for it is then sent.
+constexpr int kCallTimeoutMs = 10'000;
+
+QDBusMessage MethodCall(const QString& method)
+{
+    return QDBusMessage::createMethodCall(kService, kPath, kInterface, method);
+}
+}
+
+QtDesktopNotifications::QtDesktopNotifications() = default;
+
+QtDesktopNotifications::~QtDesktopNotifications()
+{
+    // A notification left behind would offer actions that nobody hears any more. Sent without
+    // waiting for an answer; a program that never notified does not touch the bus here.
+    for (const auto& [kind, notice] : notices) {
+        if (notice.id != 0)
+            QDBusConnection::sessionBus().send(MethodCall(QStringLiteral("CloseNotification")) << notice.id);
+    }
+}
+
+void QtDesktopNotifications::Show(
+    Kind kind, const QString& summary, const QString& body, const std::vector<Action>& actions)
+{
+    Want(kind, Wanted { true, summary, body, actions });
+}
+
+void QtDesktopNotifications::Withdraw(Kind kind)
+{
+    const auto found = notices.find(kind);
+    // Nothing shown and nothing on its way: the bus is not even looked at.
+    if (found == notices.end() || (found->second.id == 0 && !found->second.awaitingId && !found->second.next))
+        return;
+    Want(kind, Wanted {});
+}
+
+void QtDesktopNotifications::SetActionHandler(std::function<void(Kind kind, const QString& key)> handler)
+{
+    onAction = std::move(handler);
+}
+
+void QtDesktopNotifications::Want(Kind kind, Wanted wanted)
+{
+    if (noBus)
+        return;
+    Slot& notice = notices[kind];
+    if (capabilities != Capabilities::Known || notice.awaitingId) {
+        notice.next = std::move(wanted);
+        AskCapabilities();
+        return;
+    }
+    Carry(kind, notice, wanted);
+}
+
+void QtDesktopNotifications::AskCapabilities()
+{
+    if (capabilities != Capabilities::NotAsked)
+        return;
+    capabilities = Capabilities::Asked;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        // No session bus: every request is dropped where it is made, now and later.
+        capabilities = Capabilities::Known;
+        noBus = true;
+        return;
+    }
+    // Any sender: naming the service would have Qt look up its owner, a call that waits. The ids
+    // tell this program's notifications apart.
+    bus.connect(
+        QString(), kPath, kInterface, QStringLiteral("ActionInvoked"), this, SLOT(OnActionInvoked(uint, QString)));
+    bus.connect(QString(), kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+        SLOT(OnNotificationClosed(uint, uint)));
+    auto* watcher = new QDBusPendingCallWatcher(
+        bus.asyncCall(MethodCall(QStringLiteral("GetCapabilities")), kCallTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, &QtDesktopNotifications::OnCapabilities);
+}
+
+void QtDesktopNotifications::OnCapabilities(QDBusPendingCallWatcher* watcher)
+{
+    watcher->deleteLater();
+    // No server, or none that answered: notifications are still sent (a server may come later),
+    // plain and without actions.
+    const QDBusPendingReply<QStringList> reply = *watcher;
+    const QStringList offered = reply.isValid() ? reply.value() : QStringList();
+    offersActions = offered.contains(QStringLiteral("actions"));
+    offersBodyMarkup = offered.contains(QStringLiteral("body-markup"));
+    offersBody = !reply.isValid() || offered.contains(QStringLiteral("body"));
+    capabilities = Capabilities::Known;
+    for (auto& [kind, notice] : notices) {
+        if (notice.next && !notice.awaitingId)
+            Carry(kind, notice, *std::exchange(notice.next, std::nullopt));
+    }
+}
+
+void QtDesktopNotifications::Carry(Kind kind, Slot& notice, const Wanted& wanted)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!wanted.show) {
+        if (notice.id != 0)
+            bus.asyncCall(MethodCall(QStringLiteral("CloseNotification")) << notice.id, kCallTimeoutMs);
+        notice.id = 0;
+        return;
+    }
+    QString summary = wanted.summary;
+    QString body = wanted.body;
+    if (!offersBody && !body.isEmpty()) {
+        summary += QStringLiteral(": ") + body;
+        body.clear();
+    }
+    // Where the server reads markup, a message's "<" and "&" are text.
+    if (offersBodyMarkup)
+        body = body.toHtmlEscaped();
+    QStringList actions;
+    if (offersActions) {
+        for (const Action& action : wanted.actions)
+            actions << action.key << action.label;
+    }
+    QVariantMap hints;
+    // Critical: a ringing alarm stays on screen until it is dealt with.
+    hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(kind == Kind::Ringing ? 2 : 1));
+    hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("belvane"));
+    QDBusMessage notify = MethodCall(QStringLiteral("Notify"));
+    // Expires never: it goes when the program withdraws it or the user closes it.
+    notify << QStringLiteral("Belvane") << notice.id << QStringLiteral("belvane") << summary << body << actions << hints
+           << 0;
+    notice.awaitingId = true;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(notify, kCallTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+        [this, kind](QDBusPendingCallWatcher* finished) { OnNotifyAnswer(kind, finished); });
+}
+
+void QtDesktopNotifications::OnNotifyAnswer(Kind kind, QDBusPendingCallWatcher* watcher)
+{
+    watcher->deleteLater();
+    const QDBusPendingReply<uint> reply = *watcher;
+    Slot& notice = notices[kind];
+    notice.awaitingId = false;
+    notice.id = reply.isValid() ? reply.value() : 0;
+    if (notice.next)
+        Carry(kind, notice, *std::exchange(notice.next, std::nullopt));
+}
+
+void QtDesktopNotifications::OnActionInvoked(uint id, const QString& key)
+{
+    for (const auto& [kind, notice] : notices) {
+        if (id == 0 || notice.id != id)
+            continue;
+        // From the event loop, after this signal's delivery: the handler may open a prompt.
+        QMetaObject::invokeMethod(
+            this,
+            [this, kind = kind, key] {
+                if (onAction)
+                    onAction(kind, key);
+            },
+            Qt::QueuedConnection);
+        return;
+    }
+}
+
+void QtDesktopNotifications::OnNotificationClosed(uint id, uint /*reason*/)
+{
+    // Closed by the user or the server: a later Show makes a new one.
+    for (auto& [kind, notice] : notices) {
+        if (id != 0 && notice.id == id)
+            notice.id = 0;
+    }
+}

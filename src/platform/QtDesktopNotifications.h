@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "platform/DesktopNotifications.h"
+
+#include <QObject>
+#include <map>
+#include <optional>
+
+class QDBusPendingCallWatcher;
+
+// The freedesktop notification service on the session bus. Nothing is sent before the first Show;
+// then the server's capabilities are asked once. Every call is asynchronous: requests made while an
+// answer is awaited are kept (only the latest per kind) and sent when it comes, or when the bus gives
+// up on it.
+class QtDesktopNotifications final : public QObject, public IDesktopNotifications {
+    Q_OBJECT
+public:
+    QtDesktopNotifications();
+    ~QtDesktopNotifications() override;
+
+    void Show(Kind kind, const QString& summary, const QString& body, const std::vector<Action>& actions) override;
+    void Withdraw(Kind kind) override;
+    void SetActionHandler(std::function<void(Kind kind, const QString& key)> handler) override;
+
+private slots:
+    void OnActionInvoked(uint id, const QString& key);
+    void OnNotificationClosed(uint id, uint reason);
+
+private:
+    struct Wanted {
+        bool show = false;
+        QString summary;
+        QString body;
+        std::vector<Action> actions;
+    };
+    // One kind's notification: the server's id for it, and what waits for the server's answer.
+    struct Slot {
+        uint id = 0;
+        bool awaitingId = false;
+        std::optional<Wanted> next;
+    };
+    enum class Capabilities { NotAsked, Asked, Known };
+
+    void AskCapabilities();
+    void OnCapabilities(QDBusPendingCallWatcher* watcher);
+    void Want(Kind kind, Wanted wanted);
+    void Carry(Kind kind, Slot& slot, const Wanted& wanted);
+    void OnNotifyAnswer(Kind kind, QDBusPendingCallWatcher* watcher);
+
+    Capabilities capabilities = Capabilities::NotAsked;
+    bool noBus = false;
+    bool offersActions = false;
+    bool offersBodyMarkup = false;
+    bool offersBody = true;
+    std::map<Kind, Slot> notices;
+    std::function<void(Kind, const QString&)> onAction;
+};

@@ -1,0 +1,92 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/AlarmDlg.h"
+
+#include "storage/FileErrors.h"
+
+#include <QStringList>
+
+namespace {
+// Files that may wait at once: a client calling in a loop is refused beyond this, and told so,
+// instead of filling memory.
+constexpr std::size_t kMaxWaitingHandOffs = 64;
+// The failures one box names; the rest are counted.
+constexpr qsizetype kMaxNamedFailures = 10;
+}
+
+QString CAlarmDlg::HandOffFile(const QString& path)
+{
+    if (handOffs.size() >= kMaxWaitingHandOffs)
+        return QStringLiteral("%1 files are already waiting to be opened; %2 was not taken")
+            .arg(kMaxWaitingHandOffs)
+            .arg(path);
+    handOffs.push_back(path);
+    PostHandOffs();
+    return {};
+}
+
+void CAlarmDlg::OnModalClosed()
+{
+    if (!handOffs.empty())
+        PostHandOffs();
+}
+
+// From the event loop: never inside the command whose dialog just closed, which goes on with the
+// list as it was.
+void CAlarmDlg::PostHandOffs()
+{
+    if (handOffsPosted)
+        return;
+    handOffsPosted = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            handOffsPosted = false;
+            OpenHandedOffFiles();
+        },
+        Qt::QueuedConnection);
+}
+
+void CAlarmDlg::OpenHandedOffFiles()
+{
+    // A dialog still open runs this again when it closes.
+    if (openingHandOffs || modalTracking.AnyOpen())
+        return;
+    openingHandOffs = true;
+    QStringList failures;
+    while (!handOffs.empty()) {
+        const QString path = handOffs.front();
+        handOffs.pop_front();
+        // A file that cannot be read is reported without a question first, and with the other
+        // failures in one box.
+        QByteArray bytes;
+        if (const int error = platform.files.ReadAll(path, bytes)) {
+            failures.push_back(FileErrorMessage(error, path));
+            continue;
+        }
+        bytes = QByteArray();
+        ShowHandOffFailures(failures);
+        failures.clear();
+        OpenDocumentFile(path);
+    }
+    ShowHandOffFailures(failures);
+    openingHandOffs = false;
+    // Handed over while the last box was open.
+    if (!handOffs.empty())
+        PostHandOffs();
+}
+
+void CAlarmDlg::ShowHandOffFailures(const QStringList& failures)
+{
+    if (failures.isEmpty())
+        return;
+    if (failures.size() == 1) {
+        platform.messages.ShowError(failures.front());
+        return;
+    }
+    QString text = QStringLiteral("%1 files handed over could not be opened:").arg(failures.size());
+    for (qsizetype i = 0; i < std::min(failures.size(), kMaxNamedFailures); ++i)
+        text += QLatin1Char('\n') + failures[i];
+    if (failures.size() > kMaxNamedFailures)
+        text += QStringLiteral("\nand %1 more.").arg(failures.size() - kMaxNamedFailures);
+    platform.messages.ShowError(text);
+}

@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "ui/ModalTracking.h"
+
+ModalTracking::ModalTracking(Platform& inner, std::function<void()> lastClosed)
+    : onLastClosed(std::move(lastClosed))
+    , modal(*this, inner.modal)
+    , fileDialogs(*this, inner.fileDialogs)
+    , messages(*this, inner.messages)
+    , tracked { inner.clock, inner.timers, modal, fileDialogs, inner.files, messages, inner.players, inner.tray,
+        inner.app, inner.notifications }
+{
+}
+
+ModalTracking::Scope::Scope(ModalTracking& tracking)
+    : owner(tracking)
+{
+    ++owner.depth;
+}
+
+ModalTracking::Scope::~Scope()
+{
+    if (--owner.depth == 0 && owner.onLastClosed)
+        owner.onLastClosed();
+}
+
+ModalTracking::Modal::Modal(ModalTracking& tracking, IModalRunner& runner)
+    : owner(tracking)
+    , inner(runner)
+{
+}
+
+int ModalTracking::Modal::RunModal(QDialog& dialog)
+{
+    const Scope open(owner);
+    return inner.RunModal(dialog);
+}
+
+QAction* ModalTracking::Modal::RunPopupMenu(QMenu& menu, const QPoint& screenPos)
+{
+    const Scope open(owner);
+    return inner.RunPopupMenu(menu, screenPos);
+}
+
+ModalTracking::FileDialogs::FileDialogs(ModalTracking& tracking, IFileDialogs& dialogs)
+    : owner(tracking)
+    , inner(dialogs)
+{
+}
+
+std::optional<QString> ModalTracking::FileDialogs::Run(const FileDialogRequest& request)
+{
+    const Scope open(owner);
+    return inner.Run(request);
+}
+
+ModalTracking::MessageBoxes::MessageBoxes(ModalTracking& tracking, IMessageBoxes& boxes)
+    : owner(tracking)
+    , inner(boxes)
+{
+}
+
+void ModalTracking::MessageBoxes::ShowError(const QString& text)
+{
+    const Scope open(owner);
+    inner.ShowError(text);
+}
+
+void ModalTracking::MessageBoxes::ShowErrorNonBlocking(const QString& text)
+{
+    inner.ShowErrorNonBlocking(text);
+}
+
+IMessageBoxes::SaveChangesAnswer ModalTracking::MessageBoxes::AskSaveChanges(const QString& text)
+{
+    const Scope open(owner);
+    return inner.AskSaveChanges(text);
+}
+
+void ModalTracking::MessageBoxes::ShowNoticeNonBlocking(const QString& text)
+{
+    inner.ShowNoticeNonBlocking(text);
+}

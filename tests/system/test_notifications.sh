@@ -1,0 +1,151 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# A real notification server (dunst on the test's session bus): an alarm without Auto Alert that
+# rings while the window is hidden behind its tray icon shows a notification with its message and the
+# Snooze and Stop Alarm actions; the Snooze chosen in the server's own menu silences the alarm and
+# the notification goes. Shown on the desktop and not active, the ringing window asks for attention
+# (_NET_WM_STATE_DEMANDS_ATTENTION), and the mark goes when the ringing ends by itself (auto-kill).
+source "$(dirname "$0")/lib.sh" "${1:-}"
+
+for tool in dbus-daemon dunst dunstctl pactl parecord sox xprop xmessage; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+done
+
+# A session bus that starts nothing by itself: only the server started here answers.
+start_session_bus()
+{
+    cat >"$WORK/session.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$WORK/bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+    : >"$WORK/bus-address"
+    spawn "$WORK/dbus.log" dbus-daemon --config-file="$WORK/session.conf" --nofork --nopidfile --print-address=3 \
+        3>"$WORK/bus-address"
+    wait_until 10 "the session bus starting" test -s "$WORK/bus-address"
+    export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$WORK/bus-address")
+}
+
+# dunst's context menu runs this in place of dmenu: it picks the Snooze line it is offered.
+start_dunst()
+{
+    mkdir -p "$XDG_CONFIG_HOME/dunst"
+    printf '#!/bin/sh\ntee -a "%s/menu.txt" | grep -m 1 Snooze\n' "$WORK" >"$WORK/pick-snooze"
+    chmod +x "$WORK/pick-snooze"
+    printf '[global]\n    dmenu = %s\n    show_indicators = no\n' "$WORK/pick-snooze" >"$XDG_CONFIG_HOME/dunst/dunstrc"
+    spawn "$WORK/dunst.log" dunst -config "$XDG_CONFIG_HOME/dunst/dunstrc"
+    wait_until 10 "dunst answering on the session bus" _dunst_ready
+}
+_dunst_ready()
+{
+    dunstctl is-paused >/dev/null
+}
+
+displayed()
+{
+    dunstctl count displayed 2>/dev/null || echo -1
+}
+shows()
+{
+    [ "$(displayed)" = "$1" ]
+}
+is_hidden()
+{
+    [ "$(map_state "$MAIN")" = IsUnMapped ]
+}
+is_shown()
+{
+    [ "$(map_state "$MAIN")" = IsViewable ]
+}
+demands_attention()
+{
+    xprop -id "$MAIN" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_DEMANDS_ATTENTION
+}
+no_attention()
+{
+    ! demands_attention
+}
+# An alarm file line set: date, time, message, sound, extra, repeat, alert, kill, minutes.
+alarm_lines()
+{
+    local due=$1 message=$2 kill=$3
+    printf '%s\r\n' "$(LC_ALL=C date -d "@$due" +%m/%d/%Y)" "$(LC_ALL=C date -d "@$due" '+%I:%M:%S %p')" \
+        "$message" "$WORK/alarm.wav" 0 -1 0 "$kill" 1
+}
+
+start_display
+start_window_manager
+start_tray
+start_pulse
+start_session_bus
+start_dunst
+sox -n -r 44100 -c 2 "$WORK/alarm.wav" synth 1.5 sine 660 vol 0.5 2>"$WORK/sox.log" || fail "sox could not make a tone"
+
+# The first alarm rings while the window is hidden, the second with the window shown; the second
+# ends by its auto-kill, one minute after its second.
+first=$(($(date +%s) + 8))
+second=$((first + 14))
+{
+    printf '2\r\n'
+    alarm_lines "$first" 'Water the plants' 0
+    alarm_lines "$second" 'Call the plumber' 1
+} >"$WORK/list.txt"
+start_belvane "$WORK/list.txt"
+MAIN=$(wait_for_window Belvane 15)
+
+xdotool windowminimize "$MAIN"
+wait_until 10 "the window being hidden behind its icon" is_hidden
+shows 0 || fail "a notification was shown before any alarm rang: $(dunstctl history)"
+
+note "the first alarm rings at $(date -d "@$first" +%T) while the window is hidden"
+wait_until 15 "a notification appearing when the hidden alarm rang" shows 1
+now=$(date +%s)
+[ "$now" -le $((first + 2)) ] || fail "the notification appeared $((now - first)) s after the alarm's second"
+note "a notification appeared $((now - first)) s after the alarm's second"
+start_recording "$WORK/ringing.wav"
+sleep 2.5
+stop_recording
+has_sound "$WORK/ringing.wav" || fail "the alarm was not heard while its notification showed"
+
+note "Snooze, chosen in the notification's menu"
+dunstctl context
+wait_until 10 "the notification going once Snooze was chosen" shows 0
+grep -q 'Snooze' "$WORK/menu.txt" || fail "the notification offered no Snooze: $(cat "$WORK/menu.txt")"
+grep -q 'Stop Alarm' "$WORK/menu.txt" || fail "the notification offered no Stop Alarm: $(cat "$WORK/menu.txt")"
+sleep 0.5
+start_recording "$WORK/snoozed.wav"
+sleep 1.5
+stop_recording
+has_sound "$WORK/snoozed.wav" && fail "the alarm went on ringing after Snooze (RMS $(sound_rms "$WORK/snoozed.wav"))"
+history=$(dunstctl history)
+grep -q 'Water the plants' <<<"$history" || fail "the notification did not carry the message: $history"
+grep -q 'Alarm ringing' <<<"$history" || fail "the notification's summary was not \"Alarm ringing\": $history"
+is_hidden || fail "the window came back on Snooze"
+note "Snooze silenced the alarm and withdrew its notification"
+
+note "the window back on the desktop, another window active: the second alarm asks for attention"
+xdotool mousemove --window "$(tray_icons_of "$BELVANE_PID" | head -n 1)" 11 11 click 1
+wait_until 10 "the window being shown again" is_shown
+spawn "$WORK/xmessage.log" xmessage -name other -geometry +600+400 'another program'
+xdotool windowactivate --sync "$(wait_for_window other 10)"
+no_attention || fail "the window asked for attention before the second alarm rang"
+[ "$(date +%s)" -lt "$second" ] || fail "the set-up took until the second alarm's second; nothing is left to test"
+wait_until 15 "the window asking for attention when the second alarm rang" demands_attention
+now=$(date +%s)
+[ "$now" -le $((second + 2)) ] || fail "the window asked for attention $((now - second)) s after the alarm's second"
+shows 0 || fail "a notification was shown while the window was on the desktop"
+note "the window asked for attention; waiting for the auto-kill a minute later"
+wait_until 75 "the mark going when the auto-kill ended the ringing" no_attention
+now=$(date +%s)
+[ "$now" -ge $((second + 59)) ] || fail "the mark went at $(date -d "@$now" +%T), before the auto-kill"
+is_running "$BELVANE_PID" || fail "the program ended"
+note "the mark went with the ringing, $((now - second)) s after the alarm's second"
