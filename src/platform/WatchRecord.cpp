@@ -95,7 +95,7 @@ QString FileKey(const QString& path)
     char* resolved = ::realpath(BytesFromText(path).constData(), nullptr);
     if (!resolved)
         return QFileInfo(path).absoluteFilePath();
-    const QString key = TextFromBytes(resolved);
+    QString key = TextFromBytes(resolved);
     std::free(resolved);
     return key;
 }

@@ -332,7 +332,7 @@ struct PrivateStateHome {
     QTemporaryDir dir;
     PrivateStateHome() { qputenv("XDG_STATE_HOME", QFile::encodeName(dir.path())); }
 };
-const PrivateStateHome privateStateHome;
+const PrivateStateHome kPrivateStateHome;
 }
 
 FakePlatform::FakePlatform()
