@@ -16,7 +16,8 @@
 # nothing plays), screenshot FILE [ID], wait_until SECONDS "what" command..., spawn LOG command...
 # For the user's journeys: install_belvane (cmake --install into the work folder; start_belvane then
 # runs the installed copy), clipboard_text, copy_text PATTERN "what" (Ctrl+A, Ctrl+C in the focused
-# box, the clipboard emptied first), answer_file_dialog TITLE PATH, wm_state ID / map_state ID, tray_icons_of PID.
+# box, the clipboard emptied first), answer_file_dialog TITLE PATH, save_as PATH (in $MAIN),
+# same_file A B "what", wm_state ID / map_state ID, tray_icons_of PID.
 # For the single-instance rule: start_together N [COMMAND...] (sets COPIES), running_of PID...,
 # at_most_one_running PID...
 #
@@ -402,6 +403,20 @@ _shows_only()
 _has_no_window()
 {
     [ -z "$(windows_named "$1")" ]
+}
+
+# Fails unless the two files hold the same bytes; $3 says what was compared.
+same_file()
+{
+    cmp -s "$1" "$2" || fail "$3: $(basename "$2") differs from $(basename "$1"): $(cmp "$1" "$2" 2>&1 | head -n 1)"
+}
+
+# Save As (Ctrl+Shift+S) in the window $MAIN to a new file, waited for until the file is written.
+save_as()
+{
+    send_keys "$MAIN" ctrl+shift+s
+    answer_file_dialog "Save As" "$1"
+    wait_until 10 "Save As writing $(basename "$1")" test -s "$1"
 }
 
 # A window's WM_STATE: "Normal", "Iconic", or nothing for a withdrawn (hidden) window.

@@ -39,17 +39,6 @@ has_other_window()
 {
     [ -n "$(other_windows)" ]
 }
-same_file()
-{
-    cmp -s "$1" "$2" || fail "$3: $(basename "$2") differs from $(basename "$1"): $(cmp "$1" "$2" 2>&1 | head -n 1)"
-}
-# Save As of what the program holds, to a new file.
-save_as()
-{
-    send_keys "$MAIN" ctrl+shift+s
-    answer_file_dialog "Save As" "$1"
-    wait_until 10 "Save As writing $(basename "$1")" test -s "$1"
-}
 # A copy started while another runs: it must end, with status 0, and open no window.
 later_copy()
 {

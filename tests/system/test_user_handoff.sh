@@ -60,16 +60,6 @@ other_window_count()
 {
     other_windows | grep -c . || true
 }
-same_file()
-{
-    cmp -s "$1" "$2" || fail "$3: $(basename "$2") differs from $(basename "$1"): $(cmp "$1" "$2" 2>&1 | head -n 1)"
-}
-save_as()
-{
-    send_keys "$MAIN" ctrl+shift+s
-    answer_file_dialog "Save As" "$1"
-    wait_until 10 "Save As writing $(basename "$1")" test -s "$1"
-}
 # A copy started while another runs, with a file: it must end at once with status 0 and no window.
 later_copy()
 {
