@@ -47,10 +47,6 @@ save_list_as()
     file_command ctrl+shift+s "Save As" "$1"
     wait_until 10 "Save As writing $(basename "$1")" test -s "$1"
 }
-same_file()
-{
-    cmp -s "$1" "$2" || fail "$3: $(basename "$2") differs from $(basename "$1"): $(cmp "$1" "$2" 2>&1 | head -n 1)"
-}
 first_line()
 {
     head -n 1 "$1" | tr -d '\r'
