@@ -17,7 +17,7 @@
 # For the user's journeys: install_belvane (cmake --install into the work folder; start_belvane then
 # runs the installed copy), clipboard_text, copy_text PATTERN "what" (Ctrl+A, Ctrl+C in the focused
 # box, the clipboard emptied first), answer_file_dialog TITLE PATH, save_as PATH (in $MAIN),
-# same_file A B "what", wm_state ID / map_state ID, tray_icons_of PID.
+# same_file A B "what", start_session_bus, wm_state ID / map_state ID, tray_icons_of PID.
 # For the single-instance rule: start_together N [COMMAND...] (sets COPIES), running_of PID...,
 # at_most_one_running PID...
 #
@@ -417,6 +417,31 @@ save_as()
     send_keys "$MAIN" ctrl+shift+s
     answer_file_dialog "Save As" "$1"
     wait_until 10 "Save As writing $(basename "$1")" test -s "$1"
+}
+
+# A private session bus that starts nothing by itself (only what a test starts answers), open to
+# monitors; exports DBUS_SESSION_BUS_ADDRESS.
+start_session_bus()
+{
+    cat >"$WORK/session.conf" <<EOF
+<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:path=$WORK/bus</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+EOF
+    : >"$WORK/bus-address"
+    spawn "$WORK/dbus.log" dbus-daemon --config-file="$WORK/session.conf" --nofork --nopidfile --print-address=3 \
+        3>"$WORK/bus-address"
+    wait_until 10 "the session bus starting" test -s "$WORK/bus-address"
+    export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$WORK/bus-address")
 }
 
 # A window's WM_STATE: "Normal", "Iconic", or nothing for a withdrawn (hidden) window.

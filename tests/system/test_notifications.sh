@@ -11,30 +11,6 @@ for tool in dbus-daemon dunst dunstctl pactl parecord sox xprop xmessage; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
 done
 
-# A session bus that starts nothing by itself: only the server started here answers.
-start_session_bus()
-{
-    cat >"$WORK/session.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$WORK/bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
-    : >"$WORK/bus-address"
-    spawn "$WORK/dbus.log" dbus-daemon --config-file="$WORK/session.conf" --nofork --nopidfile --print-address=3 \
-        3>"$WORK/bus-address"
-    wait_until 10 "the session bus starting" test -s "$WORK/bus-address"
-    export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$WORK/bus-address")
-}
-
 # dunst's context menu runs this in place of dmenu: it picks the Snooze line it is offered.
 start_dunst()
 {

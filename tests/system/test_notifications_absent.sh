@@ -13,32 +13,6 @@ PYTHON_DBUS=/usr/bin/python3
 [ -x "$PYTHON_DBUS" ] || PYTHON_DBUS=python3
 "$PYTHON_DBUS" -c 'import dbus' 2>/dev/null || fail "python3-dbus is not installed (bash tools/deps.sh installs it)"
 
-# A session bus that starts nothing by itself, and a monitor that logs what is said on it.
-start_session_bus()
-{
-    cat >"$WORK/session.conf" <<EOF
-<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:path=$WORK/bus</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-EOF
-    : >"$WORK/bus-address"
-    spawn "$WORK/dbus.log" dbus-daemon --config-file="$WORK/session.conf" --nofork --nopidfile --print-address=3 \
-        3>"$WORK/bus-address"
-    wait_until 10 "the session bus starting" test -s "$WORK/bus-address"
-    export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$WORK/bus-address")
-    spawn "$WORK/monitor.log" dbus-monitor --session "interface='org.freedesktop.Notifications'"
-    wait_until 10 "the bus monitor starting" grep -q NameAcquired "$WORK/monitor.log"
-}
-
 # Owns the notification service's name and never reads a message: every call to it hangs.
 start_hung_server()
 {
@@ -103,6 +77,9 @@ start_window_manager
 start_tray
 start_pulse
 start_session_bus
+# A monitor that logs what is said to the notification service.
+spawn "$WORK/monitor.log" dbus-monitor --session "interface='org.freedesktop.Notifications'"
+wait_until 10 "the bus monitor starting" grep -q NameAcquired "$WORK/monitor.log"
 start_hung_server
 sox -n -r 44100 -c 2 "$WORK/alarm.wav" synth 1.5 sine 660 vol 0.5 2>"$WORK/sox.log" || fail "sox could not make a tone"
 
