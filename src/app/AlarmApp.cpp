@@ -5,11 +5,11 @@
 #include "app/SessionEnd.h"
 #include "app/TerminationSignals.h"
 #include "model/ByteText.h"
-#include "platform/InstanceChannel.h"
 #include "platform/QtPlatform.h"
-#include "platform/RecoveryFile.h"
-#include "platform/SessionEvents.h"
-#include "platform/SingleInstanceLock.h"
+#include "platform/desktop/SessionEvents.h"
+#include "platform/files/RecoveryFile.h"
+#include "platform/instance/InstanceChannel.h"
+#include "platform/instance/SingleInstanceLock.h"
 #include "ui/AlarmDlg.h"
 
 #include <QApplication>

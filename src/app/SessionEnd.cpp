@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SessionEnd.h"
 
-#include "platform/SessionEvents.h"
+#include "platform/desktop/SessionEvents.h"
 #include "storage/AlarmFile.h"
 #include "ui/AlarmDlg.h"
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/AlarmEventArray.h"
-#include "platform/RecoveryFile.h"
+#include "platform/files/RecoveryFile.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/AlarmApp.h"
-#include "platform/InstanceChannel.h"
+#include "platform/instance/InstanceChannel.h"
 
 #include <QByteArray>
 #include <QString>

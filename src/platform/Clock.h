@@ -23,10 +23,3 @@ public:
     // which LocalTime alone never looks at again. Cheap: the file is read only when it changed.
     static void ReadZone();
 };
-
-class SystemClock final : public IClock {
-public:
-    std::int64_t NowMs() const override;
-    std::int64_t MonotonicMs() const override;
-    std::int64_t BootTimeMs() const override;
-};

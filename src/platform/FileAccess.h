@@ -4,8 +4,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
-#include <functional>
-#include <sys/types.h>
 
 // The largest file the program reads whole or plays: room for a list of a few hundred thousand alarms
 // with long messages, or one message of tens of megabytes, while a sparse 40 GB file or a device is
@@ -29,16 +27,4 @@ public:
     // owner. A target that is not a regular file, or that another file took the place of while it
     // was being saved, is refused and left as it was.
     virtual int ReplaceWith(const QString& path, const QByteArray& bytes) = 0;
-};
-
-class PosixFileAccess final : public IFileAccess {
-public:
-    // How the new file is given the old one's owner and group: fchown, or a stand-in in tests.
-    using ChangeOwner = std::function<int(int fd, uid_t owner, gid_t group)>;
-    explicit PosixFileAccess(ChangeOwner changeOwner = {});
-    int ReadAll(const QString& path, QByteArray& bytes) override;
-    int ReplaceWith(const QString& path, const QByteArray& bytes) override;
-
-private:
-    ChangeOwner changeOwner;
 };

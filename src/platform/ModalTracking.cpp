@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "ui/ModalTracking.h"
+#include "platform/ModalTracking.h"
 
 ModalTracking::ModalTracking(Platform& inner, std::function<void()> lastClosed)
     : onLastClosed(std::move(lastClosed))

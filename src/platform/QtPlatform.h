@@ -2,9 +2,11 @@
 #pragma once
 
 #include "platform/Platform.h"
-#include "platform/QtDesktopNotifications.h"
-#include "platform/QtTimers.h"
-#include "platform/QtTrayIcon.h"
+#include "platform/desktop/QtDesktopNotifications.h"
+#include "platform/desktop/QtTrayIcon.h"
+#include "platform/files/PosixFileAccess.h"
+#include "platform/time/QtTimers.h"
+#include "platform/time/SystemClock.h"
 
 #include <memory>
 

@@ -6,10 +6,10 @@
 #include "engine/SecondsToExamine.h"
 #include "model/AlarmEvent.h"
 #include "model/AlarmEventArray.h"
+#include "platform/ModalTracking.h"
 #include "platform/Platform.h"
-#include "platform/WatchRecord.h"
+#include "platform/files/WatchRecord.h"
 #include "ui/Accelerators.h"
-#include "ui/ModalTracking.h"
 
 #include <QDialog>
 #include <QIcon>

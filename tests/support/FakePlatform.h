@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/Platform.h"
+#include "platform/files/PosixFileAccess.h"
 
 #include <QList>
 #include <QString>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/QtDesktopNotifications.h"
+#include "platform/desktop/QtDesktopNotifications.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

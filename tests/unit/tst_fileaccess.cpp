@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "model/AlarmTables.h"
-#include "platform/FileAccess.h"
+#include "platform/files/PosixFileAccess.h"
 #include "storage/AlarmFile.h"
 #include "storage/FileErrors.h"
 #include "support/Fixtures.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/RecoveryFile.h"
+#include "platform/files/RecoveryFile.h"
 
 #include "support/Fixtures.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/SingleInstanceLock.h"
+#include "platform/instance/SingleInstanceLock.h"
 
 #include <QDir>
 #include <QFileInfo>

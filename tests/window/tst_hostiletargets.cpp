@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/SoundDecoder.h"
+#include "platform/sound/SoundDecoder.h"
 #include "storage/AlarmFile.h"
 #include "storage/EventLog.h"
 #include "support/FakePlatform.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/WatchRecord.h"
+#include "platform/files/WatchRecord.h"
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
 #include "support/OpenAlarms.h"

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/QtTimers.h"
+#include "platform/time/QtTimers.h"
+#include "platform/time/SystemClock.h"
 
 #include <QDialog>
 #include <QEventLoop>

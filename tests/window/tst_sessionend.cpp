@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SessionEnd.h"
-#include "platform/SessionEvents.h"
+#include "platform/desktop/SessionEvents.h"
 #include "storage/AlarmFile.h"
 #include "support/Fixtures.h"
 #include "support/WindowFixture.h"

@@ -5,7 +5,8 @@
 
 #include "engine/ClockTexts.h"
 #include "platform/QtPlatform.h"
-#include "platform/QtTimers.h"
+#include "platform/time/QtTimers.h"
+#include "platform/time/SystemClock.h"
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
 #include "support/OpenAlarms.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/QtTrayIcon.h"
+#include "platform/desktop/QtTrayIcon.h"
 
-#include "platform/StatusNotifierProbe.h"
+#include "platform/desktop/StatusNotifierProbe.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QAction>

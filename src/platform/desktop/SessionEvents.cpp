@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/SessionEvents.h"
+#include "platform/desktop/SessionEvents.h"
 
 #include <QGuiApplication>
 #include <QSessionManager>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/StatusNotifierProbe.h"
+#include "platform/desktop/StatusNotifierProbe.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>

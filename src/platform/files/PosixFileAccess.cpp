@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/FileAccess.h"
+#include "platform/files/PosixFileAccess.h"
 
 #include "model/ByteText.h"
 #include "storage/FileErrors.h"

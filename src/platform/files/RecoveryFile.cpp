@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/RecoveryFile.h"
+#include "platform/files/RecoveryFile.h"
 
 #include "model/ByteText.h"
-#include "platform/UserFolders.h"
+#include "platform/files/UserFolders.h"
 
 #include <QDateTime>
 #include <QDir>

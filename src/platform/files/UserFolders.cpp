@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/UserFolders.h"
+#include "platform/files/UserFolders.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/WatchRecord.h"
+#include "platform/files/WatchRecord.h"
 
 #include "model/ByteText.h"
-#include "platform/FileAccess.h"
-#include "platform/RecoveryFile.h"
+#include "platform/files/PosixFileAccess.h"
+#include "platform/files/RecoveryFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/InstanceChannel.h"
+#include "platform/instance/InstanceChannel.h"
 
 #include "model/ByteText.h"
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/SingleInstanceLock.h"
+#include "platform/instance/SingleInstanceLock.h"
 
-#include "platform/UserFolders.h"
+#include "platform/files/UserFolders.h"
 
 #include <QByteArray>
 #include <QFile>

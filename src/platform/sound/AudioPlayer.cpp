@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/AudioPlayer.h"
+#include "platform/sound/AudioPlayer.h"
 
-#include "platform/DecodeAhead.h"
-#include "platform/SoundDecoder.h"
-#include "platform/SoundLibraries.h"
+#include "platform/sound/DecodeAhead.h"
+#include "platform/sound/SoundDecoder.h"
+#include "platform/sound/SoundLibraries.h"
 
 #include <QMetaObject>
 #include <QObject>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/DecodeAhead.h"
+#include "platform/sound/DecodeAhead.h"
 
 #include <algorithm>
 #include <condition_variable>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/SoundDecoder.h"
+#include "platform/sound/SoundDecoder.h"
 
 #include "platform/FileAccess.h"
-#include "platform/SoundLibraries.h"
+#include "platform/sound/SoundLibraries.h"
 
 #include <QFile>
 #include <cerrno>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/DecodeAhead.h"
+#include "platform/sound/DecodeAhead.h"
 
 #include <QString>
 #include <cstdint>

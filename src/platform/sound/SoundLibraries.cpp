@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/SoundLibraries.h"
+#include "platform/sound/SoundLibraries.h"
 
 #include <dlfcn.h>
 #include <memory>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/QtTimers.h"
+#include "platform/time/QtTimers.h"
 
 #include <QTimerEvent>
 #include <algorithm>
