@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <utility>
 
 // Failures the file layer reports beyond errno; negative, so they never clash with an errno value.
 inline constexpr int kErrorNotRegularFile = -1; // a socket or another kind of entry where a file was expected
@@ -11,5 +12,21 @@ inline constexpr int kErrorIsPipe = -4;
 inline constexpr int kErrorIsDevice = -5; // a character or block device
 inline constexpr int kErrorFileSwapped = -6; // another file took the target's place while it was saved
 
+// What an operation of the platform layer on a file, a folder or a device reports: done, or the
+// errno (or one of the codes above) and the path it failed on. The one way the platform layer tells
+// a failure; FileErrorMessage turns it into the user's text.
+struct IoResult {
+    int error = 0;
+    QString path;
+
+    [[nodiscard]] bool Ok() const { return error == 0; }
+    static IoResult Done() { return {}; }
+    static IoResult Failed(int error, QString path) { return { error, std::move(path) }; }
+};
+
 // The text of the file-error box for the errno of a failed file operation; %1 is the full path.
 QString FileErrorMessage(int error, const QString& path);
+inline QString FileErrorMessage(const IoResult& result)
+{
+    return FileErrorMessage(result.error, result.path);
+}
