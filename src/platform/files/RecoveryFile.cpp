@@ -30,27 +30,6 @@ namespace {
         int error = 0;
     };
 
-    QByteArray StateHome()
-    {
-        const QByteArray state = qgetenv("XDG_STATE_HOME");
-        // Relative paths are to be ignored, as the base-directory rules say; so is one that is not ours.
-        if (state.startsWith('/')) {
-            struct stat info { };
-            if (::stat(state.constData(), &info) == 0 ? UserFolders::IsPrivate(info) : errno == ENOENT)
-                return BytesFromText(QDir::cleanPath(TextFromBytes(state)));
-        }
-        const QByteArray home = UserFolders::Home();
-        return home.isEmpty() ? QByteArray() : home + "/.local/state";
-    }
-
-    // mkdir -p, each missing folder private as the base-directory rules ask.
-    void MakePath(const QByteArray& path)
-    {
-        for (qsizetype slash = path.indexOf('/', 1); slash != -1; slash = path.indexOf('/', slash + 1))
-            ::mkdir(path.left(slash).constData(), 0700);
-        ::mkdir(path.constData(), 0700);
-    }
-
     // Belvane's own folder below `base` (made first), private: an older folder open to reading is
     // closed, as its files hold the user's alarms.
     int OpenOwnFolder(const QByteArray& base)
@@ -76,17 +55,13 @@ namespace {
     Place StatePlace(bool create)
     {
         Place place;
-        const QByteArray base = StateHome();
-        if (base.isEmpty()) {
+        place.folder = UserFolders::StateFolder();
+        place.stem = "unsaved-alarms";
+        if (place.folder.isEmpty()) {
             place.error = ENOENT;
             return place;
         }
-        place.folder = base + "/belvane";
-        place.stem = "unsaved-alarms";
-        if (create)
-            MakePath(base);
-        place.fd = create ? OpenOwnFolder(base)
-                          : ::open(place.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        place.fd = UserFolders::OpenStateFolder(create);
         place.error = place.fd < 0 ? errno : 0;
         return place;
     }
@@ -269,8 +244,7 @@ namespace {
 
 QString Folder()
 {
-    const QByteArray base = StateHome();
-    return base.isEmpty() ? QString() : TextFromBytes(base + "/belvane");
+    return TextFromBytes(UserFolders::StateFolder());
 }
 
 QString Path()

@@ -23,4 +23,22 @@ QByteArray Home();
 // must be private. -1 (errno set) when it is not.
 int OpenPrivateFolder(int parent, const char* name, bool followLink);
 
+// Opens the folder an absolute `path` names, one component at a time from the root, so that no
+// link another user planted is followed: an existing link is followed only when it is ours or
+// root's, or when the folder it stands in is writable by nobody but its owner (the user or root).
+// With `create`, each missing folder on the way is made 0700, whatever the umask. -1 (errno set)
+// when a component is missing, is not a folder, or is a link that is refused (EACCES).
+int OpenFolderPath(const QByteArray& path, bool create);
+
+// The base folder of Belvane's state: $XDG_STATE_HOME when it is absolute, else .local/state below
+// Home(). Empty without a home.
+QByteArray StateHome();
+// StateHome()/belvane, as bytes; empty without a home.
+QByteArray StateFolder();
+// Opens Belvane's state folder: its parents as OpenFolderPath opens them, the folder itself never
+// through a link, ours, and private (0700: an older one open to others is closed first). With
+// `create` whatever is missing is made. -1 (errno set) otherwise; EACCES for a folder that fails
+// the check, which is then never read or written.
+int OpenStateFolder(bool create);
+
 }

@@ -4,6 +4,7 @@
 #include "model/ByteText.h"
 #include "platform/files/PosixFileAccess.h"
 #include "platform/files/RecoveryFile.h"
+#include "platform/files/UserFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -122,13 +123,10 @@ std::optional<Record> Read()
 
 int Write(const Record& record)
 {
-    const QString folder = RecoveryFile::Folder();
-    if (!QFileInfo(folder).isDir()) {
-        if (!QDir().mkpath(QFileInfo(folder).path()))
-            return ENOTDIR;
-        if (::mkdir(BytesFromText(folder).constData(), 0700) != 0 && errno != EEXIST)
-            return errno;
-    }
+    const int folder = UserFolders::OpenStateFolder(true);
+    if (folder < 0)
+        return errno;
+    ::close(folder);
     const QByteArray path = BytesFromText(Path());
     // The replacement keeps the mode of the file it replaces: made private first, whatever the umask.
     const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
