@@ -165,7 +165,11 @@ public:
         fd = descriptor;
     }
     // 0, or the errno of the close.
-    int Close() { return ::close(std::exchange(fd, -1)) == 0 ? 0 : errno; }
+    int Close()
+    {
+        const int closing = std::exchange(fd, -1);
+        return closing < 0 || ::close(closing) == 0 ? 0 : errno;
+    }
 
 private:
     int fd;
