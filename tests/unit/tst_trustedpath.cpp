@@ -96,7 +96,7 @@ void TstTrustedPath::locate_data()
     QTest::newRow("another's link where only root writes") << "private/theirs/file.txt" << 0 << "private/target"
                                                            << "file.txt" << true;
     QTest::newRow("the user's link to a way through another's")
-        << "private/through/file.txt" << kErrorForeignLink << "shared/theirs"
+        << "private/to-theirs/file.txt" << kErrorForeignLink << "shared/theirs"
         << "" << false;
     QTest::newRow("the user's link that leads nowhere") << "shared/dangling.txt" << 0 << "shared"
                                                         << "dangling.txt" << false;
@@ -133,16 +133,19 @@ void TstTrustedPath::locate()
         { "shared/theirs.txt", "../private/target/file.txt", true },
         { "shared/theirs", "../private/target", true },
         { "private/theirs", "target", true },
-        { "private/through", "../shared/theirs", false },
+        { "private/to-theirs", "../shared/theirs", false },
         { "shared/dangling.txt", "nowhere/file.txt", false },
         { "shared/loop", "loop", false },
     };
+    bool theirsMade = true;
     for (const auto& link : links) {
         const QByteArray path = Bytes(root + QLatin1String(link.name));
         QCOMPARE(::symlink(link.target, path.constData()), 0);
         if (link.theirs && ::lchown(path.constData(), kNobody, kNobody) != 0)
-            QSKIP("a link of another user takes root to make");
+            theirsMade = false;
     }
+    if (!theirsMade && name.contains(QLatin1String("theirs")))
+        QSKIP("a link of another user takes root to make");
 
     TrustedPath::Place place;
     const IoResult result = TrustedPath::Locate(Bytes(root + name), place);
