@@ -80,8 +80,9 @@ bool CAlarmApp::InitInstance()
             QCoreApplication handOff(argc, argv);
             const QString error = InstanceChannel::HandOff(file, kHandOffTimeoutMs);
             if (!error.isEmpty()) {
+                // One line whatever the name holds; the reason may name it again.
                 std::fprintf(stderr, "belvane: %s could not be handed to the running copy: %s\n",
-                    BytesFromText(file).constData(), BytesFromText(error).constData());
+                    OneLineBytes(file).constData(), OneLineBytes(error).constData());
                 exitStatus = kExitHandOffFailed;
             }
         }

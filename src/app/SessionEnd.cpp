@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SessionEnd.h"
 
+#include "model/ByteText.h"
+#include "platform/Logging.h"
 #include "platform/desktop/SessionEvents.h"
 #include "storage/AlarmFile.h"
 #include "ui/AlarmDlg.h"
@@ -65,14 +67,19 @@ bool SessionEnd::KeepUnsavedAlarms()
         return true;
     const RecoveryFile::Outcome outcome
         = RecoveryFile::Write(WriteAlarmFile(dialog.Events()), dialog.AlarmFilePath(), kept);
+    // Paths byte for byte, as the file system has them.
     for (const QString& failure : outcome.failures)
-        std::fprintf(stderr, "belvane: the unsaved alarms could not be kept in %s\n", qPrintable(failure));
+        std::fprintf(
+            stderr, "belvane: the unsaved alarms could not be kept in %s\n", OneLineBytes(failure).constData());
     if (outcome.path.isEmpty()) {
         std::fprintf(stderr, "belvane: the unsaved alarms could be kept nowhere\n");
+        qCWarning(lcFiles).noquote() << "the unsaved alarms could be kept nowhere:"
+                                     << outcome.failures.join(QStringLiteral("; "));
         keptRevision.reset();
         return false;
     }
-    std::fprintf(stderr, "belvane: the unsaved alarms were kept in %s\n", qPrintable(outcome.path));
+    std::fprintf(stderr, "belvane: the unsaved alarms were kept in %s\n", OneLineBytes(outcome.path).constData());
+    qCInfo(lcFiles).noquote() << "the unsaved alarms were kept in" << outcome.path;
     keptRevision = revision;
     return true;
 }
