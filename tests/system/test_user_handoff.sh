@@ -5,8 +5,9 @@
 # opens under the question, and after Discard they are opened in order (a missing one gets its box
 # before the next opens). Handed over under Save As, the name typed receives the alarms on screen
 # when Save As began, and the file opens after. A name that is not UTF-8 (Latin-1 "café") opens, from
-# a hand-off and from the command line. 3,200 Open calls in a row from one client: at most one box
-# at a time, two in all, calls beyond the waiting bound refused with a reason, memory bounded.
+# a hand-off and from the command line. Under the open File menu files wait until it closes. 3,200
+# Open calls in a row from one client: at most one box at a time, two in all, calls beyond the
+# waiting bound refused with a reason, memory bounded.
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
 for tool in openbox dbus-daemon; do
@@ -119,6 +120,24 @@ sleep 0.5
 save_as "$WORK/latin1-handed.txt"
 same_file "$WORK/$LATIN1" "$WORK/latin1-handed.txt" "a Latin-1 file name handed over"
 note "a file name that is not UTF-8 opens by hand-off"
+
+# Under the open File menu (a popup Qt shows without a modal run) two files wait: no box while it is
+# open; once it closes, the missing one's box, then the other file opens.
+send_keys "$MAIN" alt+f
+wait_until 5 "the File menu opening" has_other_window
+MENU_OPEN=$(other_windows)
+later_copy missing-under-menu.txt
+later_copy other.txt
+sleep 0.5
+[ "$(other_windows)" = "$MENU_OPEN" ] || fail "a file handed over under the File menu showed a window before it closed"
+send_keys "$MAIN" Escape
+wait_until 10 "the box about missing-under-menu.txt, once the menu closed" shows_other_than "$MENU_OPEN"
+send_keys "$(other_windows | head -n 1)" Return
+wait_until 5 "the box closing" _shows_only "$RUNNING" "$MAIN"
+sleep 0.3
+save_as "$WORK/after-menu.txt"
+same_file "$WORK/other.txt" "$WORK/after-menu.txt" "the file handed over under the File menu, once it closed"
+note "files handed over under the File menu wait until it closes"
 
 # Many calls from one client, each for a missing file.
 rss_kb()

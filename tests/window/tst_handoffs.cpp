@@ -7,8 +7,10 @@
 #include "ui/ResourceIds.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,7 +99,7 @@ void TstHandOffs::waitsUnderEveryModalWindow_data()
 {
     QTest::addColumn<QString>("window");
     for (const char* window : { "the question", "Save As", "Open", "an error box", "About", "the log viewer",
-             "the list's menu", "the prompt" })
+             "the list's menu", "the prompt", "the File menu", "an edit box's menu" })
         QTest::newRow(window) << window;
 }
 
@@ -154,6 +156,21 @@ void TstHandOffs::waitsUnderEveryModalWindow()
         });
         w.dlg.show();
         FormDriver(w.dlg).RightClickRow(0);
+    } else if (window == QLatin1String("the File menu") || window == QLatin1String("an edit box's menu")) {
+        // Popups that Qt shows without a modal run: the menu bar's menu, an edit box's own menu.
+        w.dlg.activateWindow();
+        if (window == QLatin1String("the File menu")) {
+            w.dlg.MenuBar()->setActiveAction(w.dlg.MenuBar()->actions().front());
+        } else {
+            auto* message = w.At<QLineEdit>(IDC_MESSAGE);
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), message->mapToGlobal(QPoint(5, 5)));
+            QCoreApplication::sendEvent(message, &menuEvent);
+        }
+        QWidget* popup = QApplication::activePopupWidget();
+        QVERIFY(popup);
+        handOff();
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QVERIFY(!QApplication::activePopupWidget());
     } else if (window == QLatin1String("the prompt")) {
         // "Soon" rings a second in, with its prompt.
         w.fake.modal.QueueDialog(dialogAnswer(QDialog::Rejected));
