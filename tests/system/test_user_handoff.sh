@@ -7,7 +7,9 @@
 # when Save As began, and the file opens after. A name that is not UTF-8 (Latin-1 "café") opens, from
 # a hand-off and from the command line. Under the open File menu files wait until it closes. 3,200
 # Open calls in a row from one client: at most one box at a time, two in all, calls beyond the
-# waiting bound refused with a reason, memory bounded.
+# waiting bound refused with a reason, memory bounded. Under Exit's question a file handed over is
+# refused (status 1, one line); a file left waiting when a signal ends the program is named on its
+# stderr.
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
 for tool in openbox dbus-daemon; do
@@ -176,4 +178,43 @@ has_other_window && fail "belvane with a Latin-1 file name showed a box"
 save_as "$WORK/latin1-started.txt"
 same_file "$WORK/$LATIN1" "$WORK/latin1-started.txt" "a Latin-1 file name on the command line"
 note "a file name that is not UTF-8 opens from the command line"
+
+# Exit's question open: a file handed over is refused, so its copy never hears "taken" for a file
+# the program then drops; Cancel keeps the program and its list. Files waiting under About when a
+# signal ends the program are named on its stderr, byte for byte.
+send_keys "$MAIN" ctrl+x
+wait_for_exit "$RUNNING" 5 "the program after Ctrl+X"
+start_belvane
+RUNNING=$BELVANE_PID
+RUNNING_COPY=$BELVANE_COPIES
+MAIN=$(wait_for_window Belvane 15)
+send_keys "$MAIN" Tab Tab Tab Tab Tab Tab Tab Tab
+xdotool type --delay 20 "Call Ben"
+xdotool key Return
+send_keys "$MAIN" ctrl+x
+wait_until 10 "Exit's question" has_other_window
+start_belvane b.txt
+REFUSED=$BELVANE_PID
+BELVANE_PID=$RUNNING
+wait_for_exit "$REFUSED" 5 "the copy handing b.txt over under Exit's question"
+REASON=$(cat "$WORK/belvane.$BELVANE_COPIES.log")
+[ "$EXIT_STATUS" = 1 ] || fail "the copy handing b.txt over under Exit's question ended with status $EXIT_STATUS: $REASON"
+[ "$(grep -c . <<<"$REASON")" = 1 ] || fail "the refused copy wrote more than one line: $(cat -A <<<"$REASON")"
+case $REASON in *ending*) ;; *) fail "the refused copy said: $REASON" ;; esac
+send_keys "$(other_windows | head -n 1)" Escape
+wait_until 5 "the question closing on Esc (Cancel)" _shows_only "$RUNNING" "$MAIN"
+sleep 0.3
+is_running "$RUNNING" || fail "Cancel at Exit's question ended the program"
+has_other_window && fail "the refused file asked or opened after Cancel"
+note "under Exit's question a file handed over is refused with status 1: $REASON"
+
+send_keys "$MAIN" ctrl+F1
+wait_for_window "About Belvane" 10 >/dev/null
+later_copy "$LATIN1"
+kill -TERM "$RUNNING"
+wait_for_exit "$RUNNING" 10 "the program after SIGTERM under About"
+[ "$EXIT_STATUS" = 0 ] || fail "SIGTERM under About ended the program with status $EXIT_STATUS"
+LC_ALL=C grep -qF "$WORK/$LATIN1 was handed over by another copy and will not be opened" "$WORK/belvane.$RUNNING_COPY.log" \
+    || fail "stderr does not name the file left waiting: $(cat "$WORK/belvane.$RUNNING_COPY.log")"
+note "a file left waiting at SIGTERM is named on stderr byte for byte"
 note "passed"
