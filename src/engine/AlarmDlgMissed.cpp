@@ -67,6 +67,7 @@ void CAlarmDlg::TellMissedAlarms(std::int64_t firstWall, std::int64_t lastWall, 
         if (alarm.once)
             rungToRemove.push_back(alarm.id);
     }
+    UpdateMenuBarStates();
     RemoveRungAlarms();
     UpdateFormState();
 }

@@ -12,6 +12,7 @@
 void CAlarmDlg::AppendLog()
 {
     AppendLogEntry(logText, clockDateEdit->text().toLatin1(), clockTimeEdit->text().toLatin1(), ringingMessage);
+    UpdateMenuBarStates();
 }
 
 void CAlarmDlg::OnViewLogs()
@@ -20,6 +21,7 @@ void CAlarmDlg::OnViewLogs()
     CMyDialog viewer("Alert Logs", shown, "Update Logs", "Close Logs");
     if (viewer.DoModal(platform.modal) == IDOK)
         logText = UpdatedLog(shown, viewer.text, logText);
+    UpdateMenuBarStates();
     UpdateFormState();
 }
 

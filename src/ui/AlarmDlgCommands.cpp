@@ -153,6 +153,15 @@ void CAlarmDlg::OnUpdateSaveLogs(CommandState& state)
     state.enabled = !logText.isEmpty();
 }
 
+void CAlarmDlg::UpdateMenuBarStates()
+{
+    for (const auto& [command, action] : menuCommands) {
+        CommandState state;
+        if (UpdateCommandState(command, state))
+            action->setEnabled(state.enabled);
+    }
+}
+
 void CAlarmDlg::OnInitMenuPopup(QMenu* popup)
 {
     for (QAction* action : popup->actions()) {

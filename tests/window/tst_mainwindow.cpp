@@ -673,6 +673,8 @@ void TstMainWindow::saveLogsGreyedAndDroppedWhileLogIsEmpty()
 {
     ShownWindow w;
     QMenu* file = w.Popup("&File");
+    // Greyed before the menu ever opened, as an assistive tool reads the closed menu.
+    QVERIFY(!w.Command(ID_FILE_SAVELOGS)->isEnabled() && !w.Command(ID_FILE_SAVELOGSAS)->isEnabled());
     w.OpenAndClose(file);
     for (QAction* action : file->actions()) {
         const int id = action->data().toInt();
@@ -687,14 +689,15 @@ void TstMainWindow::saveLogsGreyedAndDroppedWhileLogIsEmpty()
     QVERIFY(w.fake.fileDialogs.requests.empty());
     QVERIFY(w.fake.modal.dialogTitles.isEmpty());
 
-    // Once the log holds an entry, both items are live the next time the menu opens.
+    // Once the log holds an entry, both items are live at once, the menu still closed.
     // An entry typed into the log viewer and kept with "Update Logs".
     w.fake.modal.QueueDialog([](QDialog& dialog) {
         dynamic_cast<CMyDialog&>(dialog).textEdit->setPlainText(QStringLiteral("12/22/2026 at 07:00:00 AM : Wake up"));
         return int(QDialog::Accepted);
     });
     w.At<QPushButton>(IDC_LOGS)->click();
-    QVERIFY(!w.Command(ID_FILE_SAVELOGS)->isEnabled());
+    QVERIFY(w.Command(ID_FILE_SAVELOGS)->isEnabled());
+    QVERIFY(w.Command(ID_FILE_SAVELOGSAS)->isEnabled());
     w.OpenAndClose(file);
     QVERIFY(w.Command(ID_FILE_SAVELOGS)->isEnabled());
     QVERIFY(w.Command(ID_FILE_SAVELOGSAS)->isEnabled());
