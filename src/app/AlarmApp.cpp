@@ -124,7 +124,7 @@ bool CAlarmApp::InitInstance()
                         toOpen = leftOver.path;
                 }
                 if (!leftOvers.isEmpty())
-                    platform.Get().messages.ShowNoticeNonBlocking(
+                    platform.Get().messages.ShowNoticeNonBlocking(QStringLiteral("Belvane"),
                         QStringLiteral("Belvane ended last time with alarms that were not saved. They were "
                                        "kept in %1; File > Open loads them.")
                             .arg(leftOvers.join(QStringLiteral(", "))));
