@@ -11,6 +11,7 @@
 #include "platform/instance/InstanceChannel.h"
 #include "platform/instance/SingleInstanceLock.h"
 #include "ui/AlarmDlg.h"
+#include "ui/DialogStyle.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -94,6 +95,8 @@ bool CAlarmApp::InitInstance()
     QApplication::setDesktopFileName(QStringLiteral("belvane"));
     // The window may be hidden behind the tray icon while a dialog closes; only Exit ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before any window is built: every dialog is laid out and drawn by it.
+    DialogStyle::Install();
 
     QtPlatform platform;
     {
