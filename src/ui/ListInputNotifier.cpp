@@ -78,7 +78,7 @@ bool ListInputNotifier::OnKey(QObject* watched, QEvent* event)
     const QAbstractItemModel* model = list->model();
     const int before = handlers.selectedRow();
     const int rows = model->rowCount();
-    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const bool plain = (key->modifiers() & ~(Qt::KeypadModifier | Qt::ControlModifier)) == Qt::NoModifier;
     if ((before < 0 || before >= rows) && rows > 0 && plain) {
         // Nothing marked: the first move marks the first or the last row, not the neighbour of the
         // row the view keeps as current out of sight.
