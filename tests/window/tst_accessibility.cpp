@@ -15,6 +15,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -92,6 +93,7 @@ private slots:
     void cleanup();
     void nothingUnderAnOpenDialog_data();
     void nothingUnderAnOpenDialog();
+    void viewerUnderAPromptTakesNothing();
     void pickingARowIsAClickOnIt_data();
     void pickingARowIsAClickOnIt();
     void groupBoxesLabelTheirControls_data();
@@ -197,6 +199,43 @@ void TstAccessibility::nothingUnderAnOpenDialog()
     if (target == Target::OnceRadio)
         expected[0] = QStringLiteral("12/24/2030");
     QCOMPARE(w.Seen(), expected);
+}
+
+void TstAccessibility::viewerUnderAPromptTakesNothing()
+{
+    // The same rule for every window: an alarm's prompt opens over the log viewer.
+    WindowFixture w;
+    w.fake.SetLocalTime(2024, 7, 3, 7, 59, 58, 500);
+    AlarmEvent alarm = Alarm(kRepeatOnce, "07/03/2024", "08:00:00 AM", "Water the plants");
+    alarm.autoAlert = 1;
+    OpenAlarms(w.dlg, w.fake, Fixtures::Alarms({ alarm }));
+    CMyDialog* viewer = nullptr;
+    bool updateOffered = true;
+    bool viewerStayedOpen = false;
+    QString textUnderPrompt;
+    w.fake.modal.QueueDialog([&](QDialog& dialog) {
+        viewer = &dynamic_cast<CMyDialog&>(dialog);
+        w.fake.Advance(2000);
+        return int(QDialog::Rejected);
+    });
+    w.fake.modal.QueueDialog([&](QDialog&) {
+        QAccessibleInterface* update = QAccessible::queryAccessibleInterface(viewer->okButton);
+        updateOffered = update->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction());
+        update->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QAccessibleInterface* text = QAccessible::queryAccessibleInterface(viewer->textEdit);
+        text->editableTextInterface()->insertText(0, QStringLiteral("typed by a tool"));
+        QCoreApplication::sendPostedEvents();
+        textUnderPrompt = viewer->textEdit->toPlainText();
+        viewerStayedOpen = viewer->isVisible();
+        return int(QDialog::Rejected);
+    });
+    QTest::mouseClick(w.dlg.Control(IDC_LOGS), Qt::LeftButton);
+
+    QVERIFY(w.fake.modal.AllAnswersUsed());
+    QCOMPARE(w.fake.modal.dialogTitles, QStringList({ "Alert Logs", "Auto Alert Message" }));
+    QVERIFY(!updateOffered);
+    QCOMPARE(textUnderPrompt, QString());
+    QVERIFY(viewerStayedOpen);
 }
 
 void TstAccessibility::pickingARowIsAClickOnIt_data()
