@@ -13,10 +13,12 @@
 #include <QAction>
 #include <QGroupBox>
 #include <QKeySequence>
+#include <QLoggingCategory>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 // What an assistive tool reads of the windows and what it may do there: what the mouse may, no more
@@ -168,6 +170,13 @@ void TstAccessibility::nothingUnderAnOpenDialog()
         if (control) {
             QVERIFY(control->state().disabled);
             if (target == Target::MessageText) {
+                // Each refusal is logged with its cause.
+                QLoggingCategory::setFilterRules(QStringLiteral("belvane.desktop.debug=true"));
+                const auto quiet = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+                for (int i = 0; i < 2; ++i)
+                    QTest::ignoreMessage(QtDebugMsg,
+                        "An assistive tool's typed text on Alarm Message was refused: the window \"Alert Logs\" is "
+                        "open over it");
                 control->editableTextInterface()->replaceText(0, 0, QStringLiteral("typed by a tool"));
                 control->setText(QAccessible::Value, QStringLiteral("set by a tool"));
             } else {

@@ -68,15 +68,15 @@ QStringList AccessibleButton::ControlActionNames() const
     return names;
 }
 
-void AccessibleButton::DoControlAction(const QString&)
+void AccessibleButton::DoControlAction(const QString& action)
 {
     // The tool's call is answered first and the click runs from the event loop right after: a
     // handler that opens a modal window would otherwise hold the call until that window closed. The
     // mouse could have lost the button in the meantime (disabled, hidden, a window opened over it).
     QMetaObject::invokeMethod(
         Button(),
-        [button = Button()] {
-            if (WithinUserReach(button))
+        [button = Button(), action] {
+            if (ToolMayAct(button, action))
                 button->click();
         },
         Qt::QueuedConnection);

@@ -49,7 +49,7 @@ QStringList AccessibleControl::actionNames() const
 
 void AccessibleControl::doAction(const QString& action)
 {
-    if (!WithinUserReach(widget()))
+    if (!ToolMayAct(widget(), action))
         return;
     if (action == setFocusAction())
         QAccessibleWidget::doAction(action);

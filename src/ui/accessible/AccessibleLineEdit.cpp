@@ -69,13 +69,13 @@ void AccessibleLineEdit::addSelection(int startOffset, int endOffset)
 
 void AccessibleLineEdit::removeSelection(int selectionIndex)
 {
-    if (selectionIndex == 0 && WithinUserReach(Box()))
+    if (selectionIndex == 0 && ToolMayAct(Box(), QStringLiteral("selection")))
         Box()->deselect();
 }
 
 void AccessibleLineEdit::setSelection(int selectionIndex, int startOffset, int endOffset)
 {
-    if (selectionIndex != 0 || !WithinUserReach(Box()))
+    if (selectionIndex != 0 || !ToolMayAct(Box(), QStringLiteral("selection")))
         return;
     const int length = characterCount();
     const int start = qBound(0, startOffset, length);
@@ -90,7 +90,7 @@ int AccessibleLineEdit::cursorPosition() const
 
 void AccessibleLineEdit::setCursorPosition(int position)
 {
-    if (WithinUserReach(Box()))
+    if (ToolMayAct(Box(), QStringLiteral("caret move")))
         Box()->setCursorPosition(qBound(0, position, characterCount()));
 }
 
@@ -126,7 +126,7 @@ int AccessibleLineEdit::offsetAtPoint(const QPoint& point) const
 
 void AccessibleLineEdit::scrollToSubstring(int startIndex, int endIndex)
 {
-    if (!WithinUserReach(Box()))
+    if (!ToolMayAct(Box(), QStringLiteral("scroll")))
         return;
     Box()->setCursorPosition(endIndex);
     Box()->setCursorPosition(startIndex);
@@ -150,7 +150,7 @@ void AccessibleLineEdit::insertText(int offset, const QString& text)
 
 void AccessibleLineEdit::replaceText(int startOffset, int endOffset, const QString& text)
 {
-    if (!TakesTyping(Box()))
+    if (!ToolMayAct(Box(), QStringLiteral("typed text"), true))
         return;
     const int length = characterCount();
     const int start = qBound(0, startOffset, length);

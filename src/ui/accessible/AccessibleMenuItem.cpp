@@ -59,15 +59,6 @@ void Choose(QWidget* owner, QAction* action)
     }
     action->trigger();
 }
-
-bool ItemWithinReach(const QWidget* owner, const QAction* item)
-{
-    if (!owner || !item || item->isSeparator() || !item->isEnabled() || !item->isVisible())
-        return false;
-    if (const auto* menu = qobject_cast<const QMenu*>(owner))
-        return MenuWithinUserReach(menu);
-    return WithinUserReach(owner);
-}
 }
 
 AccessibleMenuItem::AccessibleMenuItem(QWidget* owner, QAction* action)
@@ -90,7 +81,7 @@ QWidget* AccessibleMenuItem::OwnerOf(const QAction* action)
 
 bool AccessibleMenuItem::WithinReach() const
 {
-    return ItemWithinReach(menuOwner, item);
+    return MenuItemWithinUserReach(menuOwner, item);
 }
 
 bool AccessibleMenuItem::isValid() const
@@ -205,13 +196,13 @@ QStringList AccessibleMenuItem::actionNames() const
 
 void AccessibleMenuItem::doAction(const QString& action)
 {
-    if (!WithinReach())
+    if (!ToolMayChoose(menuOwner, item, action))
         return;
     if (action == pressAction() && !item->menu()) {
         QMetaObject::invokeMethod(
             item,
-            [owner = menuOwner, chosen = item] {
-                if (ItemWithinReach(owner, chosen))
+            [owner = menuOwner, chosen = item, action] {
+                if (ToolMayChoose(owner, chosen, action))
                     Choose(owner, chosen);
             },
             Qt::QueuedConnection);

@@ -27,7 +27,9 @@ QTableView* AccessibleRowList::View() const
 
 bool AccessibleRowList::PickRow(QTableView* view, int row)
 {
-    if (!view || !view->model() || !WithinUserReach(view) || row < 0 || row >= view->model()->rowCount())
+    if (!view || !view->model() || row < 0 || row >= view->model()->rowCount())
+        return false;
+    if (!ToolMayAct(view, QStringLiteral("pick of row %1").arg(row)))
         return false;
     auto* notifier = view->findChild<ListInputNotifier*>(QString(), Qt::FindDirectChildrenOnly);
     if (!notifier)
@@ -36,7 +38,7 @@ bool AccessibleRowList::PickRow(QTableView* view, int row)
     QMetaObject::invokeMethod(
         notifier,
         [notifier, view, row] {
-            if (WithinUserReach(view) && row < view->model()->rowCount())
+            if (row < view->model()->rowCount() && ToolMayAct(view, QStringLiteral("pick of row %1").arg(row)))
                 notifier->ClickRow(row);
         },
         Qt::QueuedConnection);

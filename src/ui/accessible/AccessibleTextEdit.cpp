@@ -83,7 +83,7 @@ void AccessibleTextEdit::addSelection(int startOffset, int endOffset)
 
 void AccessibleTextEdit::removeSelection(int selectionIndex)
 {
-    if (selectionIndex != 0 || !WithinUserReach(Box()))
+    if (selectionIndex != 0 || !ToolMayAct(Box(), QStringLiteral("selection")))
         return;
     QTextCursor cursor = Box()->textCursor();
     cursor.clearSelection();
@@ -92,7 +92,7 @@ void AccessibleTextEdit::removeSelection(int selectionIndex)
 
 void AccessibleTextEdit::setSelection(int selectionIndex, int startOffset, int endOffset)
 {
-    if (selectionIndex == 0 && WithinUserReach(Box()))
+    if (selectionIndex == 0 && ToolMayAct(Box(), QStringLiteral("selection")))
         Box()->setTextCursor(CursorOver(startOffset, endOffset));
 }
 
@@ -103,7 +103,7 @@ int AccessibleTextEdit::cursorPosition() const
 
 void AccessibleTextEdit::setCursorPosition(int position)
 {
-    if (WithinUserReach(Box()))
+    if (ToolMayAct(Box(), QStringLiteral("caret move")))
         Box()->setTextCursor(CursorOver(position, position));
 }
 
@@ -137,7 +137,7 @@ int AccessibleTextEdit::offsetAtPoint(const QPoint& point) const
 
 void AccessibleTextEdit::scrollToSubstring(int startIndex, int endIndex)
 {
-    if (!WithinUserReach(Box()))
+    if (!ToolMayAct(Box(), QStringLiteral("scroll")))
         return;
     Box()->setTextCursor(CursorOver(startIndex, endIndex));
     Box()->ensureCursorVisible();
@@ -161,7 +161,7 @@ void AccessibleTextEdit::insertText(int offset, const QString& text)
 
 void AccessibleTextEdit::replaceText(int startOffset, int endOffset, const QString& text)
 {
-    if (!TakesTyping(Box()))
+    if (!ToolMayAct(Box(), QStringLiteral("typed text"), true))
         return;
     // Typed over the range: the box's text and its change signal follow, as for the keyboard.
     QTextCursor cursor = CursorOver(startOffset, endOffset);
