@@ -11,13 +11,6 @@ AccessibleControl::AccessibleControl(QWidget* control, QAccessible::Role role)
 {
 }
 
-QString AccessibleControl::text(QAccessible::Text t) const
-{
-    if (t == QAccessible::Name && !widget()->accessibleName().isEmpty())
-        return widget()->accessibleName();
-    return QAccessibleWidget::text(t);
-}
-
 QAccessible::State AccessibleControl::state() const
 {
     QAccessible::State state = QAccessibleWidget::state();

@@ -11,7 +11,6 @@ class AccessibleControl : public QAccessibleWidget {
 public:
     AccessibleControl(QWidget* control, QAccessible::Role role);
 
-    QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>> relations(
         QAccessible::Relation match = QAccessible::AllRelations) const override;
