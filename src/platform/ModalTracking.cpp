@@ -102,7 +102,7 @@ IMessageBoxes::SaveChangesAnswer ModalTracking::MessageBoxes::AskSaveChanges(con
     return inner.AskSaveChanges(text);
 }
 
-void ModalTracking::MessageBoxes::ShowNoticeNonBlocking(const QString& text)
+void ModalTracking::MessageBoxes::ShowNoticeNonBlocking(const QString& title, const QString& text)
 {
-    inner.ShowNoticeNonBlocking(text);
+    inner.ShowNoticeNonBlocking(title, text);
 }

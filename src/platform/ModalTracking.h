@@ -73,7 +73,7 @@ private:
         void ShowError(const QString& text) override;
         void ShowErrorNonBlocking(const QString& text) override;
         SaveChangesAnswer AskSaveChanges(const QString& text) override;
-        void ShowNoticeNonBlocking(const QString& text) override;
+        void ShowNoticeNonBlocking(const QString& title, const QString& text) override;
 
     private:
         ModalTracking& owner;

@@ -139,9 +139,14 @@ public:
         saveChangesAnswers.emplace_back([answer] { return answer; });
     }
     void QueueSaveChanges(SaveChangesScript script) { saveChangesAnswers.push_back(std::move(script)); }
-    void ShowNoticeNonBlocking(const QString& text) override { notices.push_back(text); }
+    void ShowNoticeNonBlocking(const QString& title, const QString& text) override
+    {
+        noticeTitles.push_back(title);
+        notices.push_back(text);
+    }
     QStringList questions;
     QStringList notices;
+    QStringList noticeTitles;
 
 private:
     std::deque<SaveChangesScript> saveChangesAnswers;
