@@ -42,6 +42,8 @@ void SessionEnd::OnEnd()
         return;
     ended = true;
     const bool discarded = discardedRevision == dialog.Events().CurrentRevision();
+    // 1 when the unsaved alarms could be kept nowhere.
+    int exitStatus = 0;
     if (!dialog.AlarmsModified() || discarded)
         RecoveryFile::Discard(kept);
     else if (!KeepUnsavedAlarms())

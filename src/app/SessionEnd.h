@@ -27,9 +27,6 @@ public:
     // at a checkpoint is no longer needed, and the next start does not report it.
     void OnNormalEnd();
 
-    // 0, or 1 when the unsaved alarms could be kept nowhere.
-    int ExitStatus() const { return exitStatus; }
-
 private:
     bool KeepUnsavedAlarms();
 
@@ -39,5 +36,4 @@ private:
     std::optional<AlarmEventArray::Revision> keptRevision;
     std::optional<AlarmEventArray::Revision> discardedRevision;
     bool ended = false;
-    int exitStatus = 0;
 };
