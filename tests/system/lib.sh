@@ -17,7 +17,8 @@
 # For the user's journeys: install_belvane (cmake --install into the work folder; start_belvane then
 # runs the installed copy), clipboard_text, copy_text PATTERN "what" (Ctrl+A, Ctrl+C in the focused
 # box, the clipboard emptied first), answer_file_dialog TITLE PATH, save_as PATH (in $MAIN),
-# same_file A B "what", start_session_bus, wm_state ID / map_state ID, tray_icons_of PID.
+# same_file A B "what", start_session_bus, start_accessibility_bus (then atspi ...), wm_state ID /
+# map_state ID, tray_icons_of PID.
 # For the single-instance rule: start_together N [COMMAND...] (sets COPIES), running_of PID...,
 # at_most_one_running PID...
 #
@@ -442,6 +443,31 @@ EOF
         3>"$WORK/bus-address"
     wait_until 10 "the session bus starting" test -s "$WORK/bus-address"
     export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$WORK/bus-address")
+}
+
+# The accessibility bus that desktops start beside the session bus (at-spi2-core's launcher), for a
+# test that presses controls as a screen reader does: atspi ready|press|enabled PID ... (atspi.py).
+# Needs the session bus first; the program started afterwards joins it.
+start_accessibility_bus()
+{
+    local launcher=/usr/libexec/at-spi-bus-launcher
+    command -v dbus-send >/dev/null || fail "dbus-send is not installed (bash tools/deps.sh test installs it)"
+    [ -x "$launcher" ] || fail "at-spi-bus-launcher is not installed (bash tools/deps.sh test installs at-spi2-core)"
+    # Debian's python3, which python3-pyatspi installs into.
+    PYTHON_ATSPI=/usr/bin/python3
+    [ -x "$PYTHON_ATSPI" ] || PYTHON_ATSPI=python3
+    "$PYTHON_ATSPI" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed (bash tools/deps.sh test installs it)"
+    spawn "$WORK/a11y-bus.log" "$launcher" --launch-immediately
+    wait_until 10 "the accessibility bus answering GetAddress" _accessibility_bus_up
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+_accessibility_bus_up()
+{
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null
+}
+atspi()
+{
+    "$PYTHON_ATSPI" "$SYSTEM_DIR/atspi.py" "$@"
 }
 
 # A window's WM_STATE: "Normal", "Iconic", or nothing for a withdrawn (hidden) window.
