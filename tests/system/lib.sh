@@ -121,7 +121,7 @@ spawn()
 [ -x "$BELVANE" ] || fail "not an executable: $BELVANE"
 BELVANE=$(cd "$(dirname "$BELVANE")" && pwd)/$(basename "$BELVANE")
 for tool in Xvfb xdotool xprop python3; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh test installs it)"
 done
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/belvane-$SYSTEM_TEST.XXXXXX")
@@ -129,7 +129,11 @@ chmod 700 "$WORK"
 mkdir -m 700 "$WORK/runtime" "$WORK/home"
 export XDG_RUNTIME_DIR=$WORK/runtime
 export HOME=$WORK/home
+# Every base folder in the private home, so that tests side by side share none, nor the user's own;
+# the state folder (recovery files, the last second watched) by its default, $HOME/.local/state, as
+# most desktops leave it.
 export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+unset XDG_STATE_HOME
 # No session bus: the tray then speaks the X11 protocol to trayer, and nothing reaches the host's bus.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/no-session-bus
 export QT_QPA_PLATFORM=xcb
@@ -244,7 +248,7 @@ screenshot()
 # A notification-area host (trayer) that owns the X11 system-tray selection.
 start_tray()
 {
-    command -v trayer >/dev/null || fail "trayer is not installed (bash tools/deps.sh installs it)"
+    command -v trayer >/dev/null || fail "trayer is not installed (bash tools/deps.sh test installs it)"
     spawn "$WORK/trayer.log" trayer --edge top --align right --widthtype request --height 24 --SetDockType true
     wait_until 10 "trayer taking the system-tray selection" _tray_owned
 }
@@ -256,7 +260,7 @@ _tray_owned()
 # A window manager (openbox), for title bars, the close box and Alt+F4 as a user has them.
 start_window_manager()
 {
-    command -v openbox >/dev/null || fail "openbox is not installed (bash tools/deps.sh installs it)"
+    command -v openbox >/dev/null || fail "openbox is not installed (bash tools/deps.sh test installs it)"
     spawn "$WORK/openbox.log" openbox --sm-disable
     wait_until 10 "the window manager starting" _window_manager_running
 }
@@ -274,7 +278,7 @@ close_window()
 # A private PulseAudio server whose only sink is the null sink belvane_sink; exports PULSE_SERVER.
 start_pulse()
 {
-    command -v pulseaudio >/dev/null || fail "pulseaudio is not installed (bash tools/deps.sh installs it)"
+    command -v pulseaudio >/dev/null || fail "pulseaudio is not installed (bash tools/deps.sh test installs it)"
     # -n: no default configuration; --system=false lets it run for root as an ordinary user daemon.
     mkdir -p -m 700 "$XDG_RUNTIME_DIR/pulse"
     spawn "$WORK/pulse.log" pulseaudio -n --daemonize=no --system=false --exit-idle-time=-1 --disallow-exit \
