@@ -328,6 +328,10 @@ private:
     mutable AlarmEventArray::Revision comparedRevision = 0;
     mutable bool comparedModified = false;
     bool askingToSave = false;
+    // The files alarmFilePath and logFilePath led to when last opened or saved: a save refuses a name
+    // that leads to another file now (storage/AlarmDlgFiles.cpp, storage/AlarmDlgLogs.cpp).
+    FileIdentity alarmFileIdentity;
+    FileIdentity logFileIdentity;
     // storage/AlarmDlgHandOffs.cpp: the files handed over and not yet opened, in order.
     std::deque<QString> handOffs;
     bool handOffsPosted = false;
