@@ -5,7 +5,6 @@
 #include "ui/FitWidthValidator.h"
 #include "ui/ResourceIds.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -235,11 +234,6 @@ int DialogUnits::ReferencePixels(int pixels) const
 QRect DialogUnits::Rect(int x, int y, int w, int h) const
 {
     return { X(x), Y(y), X(w), Y(h) };
-}
-
-QFont DialogFont()
-{
-    return QApplication::font();
 }
 
 QRect FitCaption(

@@ -61,9 +61,6 @@ private:
     int height;
 };
 
-// The font the dialogs are laid out in.
-QFont DialogFont();
-
 // Where a caption (static text, check box, radio button) goes whose text needs more room than its
 // template rectangle gives: widened to the size it needs, keeping its left edge and its vertical
 // centre, when that overlaps no other control and crosses no group box frame; else the template

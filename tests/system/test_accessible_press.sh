@@ -7,8 +7,8 @@
 # stays over the main window.
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
-for tool in dbus-daemon dbus-send openbox xprop; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+for tool in dbus-daemon openbox xprop; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh test installs it)"
 done
 
 # The alarm rings this many seconds after the start: after the presses before it, also on a busy machine.

@@ -5,7 +5,7 @@
 # Save Logs writes one "Missed" entry for each, and Save writes the list without the one-time alarm.
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
-command -v openbox >/dev/null || fail "openbox is not installed (bash tools/deps.sh installs it)"
+command -v openbox >/dev/null || fail "openbox is not installed (bash tools/deps.sh test installs it)"
 export XDG_STATE_HOME=$HOME/.local/state
 
 T0=$(date +%s)
