@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/QtPlatform.h"
 
-#include "platform/sound/AudioPlayer.h"
+#include "platform/sound/AudioPlayerFactory.h"
 
 #include <QAction>
 #include <QApplication>
