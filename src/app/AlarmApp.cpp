@@ -9,11 +9,15 @@
 #include "platform/desktop/SessionEvents.h"
 #include "platform/files/RecoveryFile.h"
 #include "platform/instance/InstanceChannel.h"
+#include "platform/instance/SessionBusProbe.h"
 #include "platform/instance/SingleInstanceLock.h"
+#include "platform/time/ProcessAge.h"
 #include "ui/AlarmDlg.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -21,8 +25,12 @@
 
 namespace {
 constexpr auto kInstanceMarker = "BELVANE_PROGRAM_TIMER_ISH!!!";
-// How long a later copy waits for the running copy to take the file.
-constexpr int kHandOffTimeoutMs = 2000;
+// A later copy has ended within this time from its start, whatever the bus does: less what the
+// end takes once the hand-off gave up (the line on stderr, Qt's teardown).
+constexpr int kHandOffBoundMs = 2000;
+constexpr int kHandOffEndMs = 250;
+// How long the session bus has to answer before the first copy keeps Qt off it for the run.
+constexpr int kBusProbeMs = 500;
 constexpr int kExitHandOffFailed = 1;
 constexpr int kExitUsage = 2;
 
@@ -78,7 +86,9 @@ bool CAlarmApp::InitInstance()
         // Without a file the copy ends silently; with one it hands it over, still without a window.
         if (!file.isEmpty()) {
             QCoreApplication handOff(argc, argv);
-            const QString error = InstanceChannel::HandOff(file, kHandOffTimeoutMs);
+            const QDeadlineTimer deadline(
+                std::max<qint64>(kHandOffBoundMs - kHandOffEndMs - ProcessAge::Milliseconds(), 0));
+            const QString error = InstanceChannel::HandOff(file, deadline);
             if (!error.isEmpty()) {
                 std::fprintf(stderr, "belvane: %s could not be handed to the running copy: %s\n",
                     BytesFromText(file).constData(), BytesFromText(error).constData());
@@ -88,6 +98,9 @@ bool CAlarmApp::InitInstance()
         return false;
     }
     // Any other failure: run as the first copy, without the protection.
+
+    // Before Qt touches the bus.
+    SessionBusProbe::KeepOffSilentBuses(kBusProbeMs);
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Belvane"));
