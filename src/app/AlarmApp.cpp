@@ -99,7 +99,8 @@ bool CAlarmApp::InitInstance()
     }
     // Any other failure: run as the first copy, without the protection.
 
-    // Before Qt touches the bus.
+    // Before Qt makes its threads and touches the bus.
+    TerminationSignals::TakeOverBeforeThreads();
     SessionBusProbe::KeepOffSilentBuses(kBusProbeMs);
 
     QApplication application(argc, argv);
