@@ -4,6 +4,7 @@
 #include "app/CommandLine.h"
 #include "app/SessionEnd.h"
 #include "app/TerminationSignals.h"
+#include "app/UnchosenEnd.h"
 #include "model/ByteText.h"
 #include "platform/QtPlatform.h"
 #include "platform/desktop/SessionEvents.h"
@@ -113,6 +114,7 @@ bool CAlarmApp::InitInstance()
     {
         CAlarmDlg dialog(platform.Get());
         SessionEnd sessionEnd(dialog, platform.Get());
+        UnchosenEnd unchosenEnd([&] { sessionEnd.OnUnchosenEnd(); }, nullptr);
         TerminationSignals endSignals([&] { sessionEnd.OnEnd(); });
         // The session manager's save-yourself and Die (logout, shutdown, a checkpoint).
         QtSessionEvents sessionEvents(
@@ -127,6 +129,7 @@ bool CAlarmApp::InitInstance()
         QMetaObject::invokeMethod(
             &dialog,
             [&] {
+                unchosenEnd.Arm();
                 // The file named may be a copy an earlier run kept: it opens from where it is moved to.
                 struct stat named { };
                 const bool namedExists = !file.isEmpty() && ::stat(BytesFromText(file).constData(), &named) == 0;
@@ -149,6 +152,7 @@ bool CAlarmApp::InitInstance()
             },
             Qt::QueuedConnection);
         exitStatus = QApplication::exec();
+        unchosenEnd.Disarm();
         sessionEnd.OnNormalEnd();
     }
     return false;

@@ -41,13 +41,33 @@ void SessionEnd::OnEnd()
     if (ended)
         return;
     ended = true;
+    KeepForEnd();
+    platform.tray.Delete();
+    platform.app.PostQuit(exitStatus);
+}
+
+void SessionEnd::OnUnchosenEnd()
+{
+    // A signal's end may have kept them already, just before.
+    if (ended)
+        return;
+    ended = true;
+    KeepForEnd();
+    EndQueuedHandOffs();
+}
+
+void SessionEnd::KeepForEnd()
+{
     const bool discarded = discardedRevision == dialog.Events().CurrentRevision();
     if (!dialog.AlarmsModified() || discarded)
         RecoveryFile::Discard(kept);
     else if (!KeepUnsavedAlarms())
         exitStatus = 1;
-    platform.tray.Delete();
-    platform.app.PostQuit(exitStatus);
+}
+
+void SessionEnd::EndQueuedHandOffs()
+{
+    // The window refuses and names here the hand-offs still waiting, once it keeps a list of them.
 }
 
 void SessionEnd::OnNormalEnd()

@@ -23,6 +23,10 @@ public:
     // Die or a termination signal: the program ends with nobody to ask, its unsaved alarms (unless
     // the user discarded them at the session's question) kept in the recovery file.
     void OnEnd();
+    // An end nobody chose (the display's connection lost, exit() from a library, std::terminate),
+    // on the GUI thread with no event loop to come back to: the same as OnEnd for the alarms; the
+    // process ends when it returns.
+    void OnUnchosenEnd();
     // The program ended by the user's Exit, its question answered: a recovery copy this run wrote
     // at a checkpoint is no longer needed, and the next start does not report it.
     void OnNormalEnd();
@@ -31,7 +35,12 @@ public:
     int ExitStatus() const { return exitStatus; }
 
 private:
+    // What every end does with the alarms; sets exitStatus when they could be kept nowhere.
+    void KeepForEnd();
     bool KeepUnsavedAlarms();
+    // Hand-offs still queued when the program ends nobody chose: the one place they are refused
+    // and named (the window's list of queued hand-offs).
+    void EndQueuedHandOffs();
 
     CAlarmDlg& dialog;
     Platform& platform;

@@ -6,6 +6,8 @@
 
 #include <QMetaObject>
 #include <algorithm>
+#include <cstdlib>
+#include <mutex>
 
 namespace {
 // Called only once the sound thread runs, which needs the library loaded.
@@ -29,6 +31,28 @@ QString OpenErrorText(SoundDecoder::OpenResult result, const QString& path)
 }
 
 const QString kNoOutputText = QStringLiteral("No sound output is available, so Belvane's sounds cannot be heard.");
+
+// The outputs whose thread runs. exit() (from a library, or Qt's when the display is lost) destroys
+// the process's statics with no destructor of ours run: each thread is stopped before that, by a
+// handler registered once the first thread runs, so after the statics it reads were made.
+struct RunningList {
+    std::mutex mutex;
+    std::vector<SoundOutput*> outputs;
+};
+
+RunningList& RunningOutputs()
+{
+    static RunningList running;
+    return running;
+}
+
+void StopRunningOutputs()
+{
+    RunningList& running = RunningOutputs();
+    const std::lock_guard lock(running.mutex);
+    for (SoundOutput* output : running.outputs)
+        output->StopThread();
+}
 }
 
 SoundOutput::SoundOutput(IMessageBoxes& messageBoxes)
@@ -42,6 +66,11 @@ SoundOutput::~SoundOutput()
 {
     if (!loop)
         return;
+    {
+        RunningList& running = RunningOutputs();
+        const std::lock_guard lock(running.mutex);
+        running.outputs.erase(std::find(running.outputs.begin(), running.outputs.end(), this));
+    }
     Pa().pa_threaded_mainloop_lock(loop);
     if (retry)
         Api()->time_free(retry);
@@ -68,6 +97,13 @@ bool SoundOutput::Start()
     }
     if (!loop)
         return false;
+    {
+        RunningList& running = RunningOutputs();
+        const std::lock_guard lock(running.mutex);
+        running.outputs.push_back(this);
+        static const bool stopAtExit = std::atexit(StopRunningOutputs) == 0;
+        (void)stopAtExit;
+    }
     Pa().pa_threaded_mainloop_lock(loop);
     samplesEvent = Api()->io_new(
         Api(), samplesWaiting->Fd(), PA_IO_EVENT_INPUT,
@@ -77,6 +113,13 @@ bool SoundOutput::Start()
         this);
     Pa().pa_threaded_mainloop_unlock(loop);
     return true;
+}
+
+void SoundOutput::StopThread()
+{
+    // Not from the thread itself, which cannot wait for its own end.
+    if (loop && !Pa().pa_threaded_mainloop_in_thread(loop))
+        Pa().pa_threaded_mainloop_stop(loop);
 }
 
 std::function<void()> SoundOutput::SamplesReadyHandler() const

@@ -29,6 +29,8 @@ public:
 
     // Started with the first player, so that start-up does not pay for it.
     bool Start();
+    // Stops the thread and waits for its end (at exit); the output then plays nothing.
+    void StopThread();
 
     // For the decoding threads: callable from any thread, with no lock held.
     std::function<void()> SamplesReadyHandler() const;
