@@ -9,6 +9,7 @@
 #include "platform/QtPlatform.h"
 #include "platform/desktop/SessionEvents.h"
 #include "platform/files/RecoveryFile.h"
+#include "platform/files/SaveInProgress.h"
 #include "platform/instance/InstanceChannel.h"
 #include "platform/instance/SessionBusProbe.h"
 #include "platform/instance/SingleInstanceLock.h"
@@ -42,6 +43,42 @@ QList<QByteArray> Arguments(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments.push_back(QByteArray(argv[i]));
     return arguments;
+}
+
+// A save the GUI thread is still writing when the process must end now: its bytes go to the
+// recovery place, handed to the file system without waiting for the disk that holds the save up.
+void KeepSaveInProgress()
+{
+    const SaveInProgress::Snapshot save = SaveInProgress::Current();
+    if (!save.saving)
+        return;
+    RecoveryFile::Kept kept;
+    const RecoveryFile::Outcome outcome = RecoveryFile::WriteUnflushed(save.bytes, save.alarmFile, kept);
+    for (const QString& failure : outcome.failures)
+        std::fprintf(
+            stderr, "belvane: the alarms being saved could not be kept in %s\n", BytesFromText(failure).constData());
+    if (outcome.path.isEmpty())
+        std::fprintf(stderr,
+            "belvane: the save of %s did not finish, and the alarms it was writing could be kept nowhere\n",
+            BytesFromText(save.alarmFile).constData());
+    else
+        std::fprintf(stderr, "belvane: the save of %s did not finish; the alarms it was writing were kept in %s\n",
+            BytesFromText(save.alarmFile).constData(), BytesFromText(outcome.path).constData());
+}
+
+// What the start tells of copies an earlier run left: kept alarms and saves cut short.
+QString LeftOversNotice(const QStringList& leftOvers, const QStringList& interrupted)
+{
+    QStringList parts;
+    if (!leftOvers.isEmpty())
+        parts.push_back(QStringLiteral("Belvane ended last time with alarms that were not saved. They were "
+                                       "kept in %1; File > Open loads them.")
+                            .arg(leftOvers.join(QStringLiteral(", "))));
+    if (!interrupted.isEmpty())
+        parts.push_back(QStringLiteral("A save into this folder was cut short. What it was writing was kept in %1; "
+                                       "File > Open loads it.")
+                            .arg(interrupted.join(QStringLiteral(", "))));
+    return parts.join(QLatin1Char(' '));
 }
 
 // Empty when the working folder has no name any more (it was deleted).
@@ -102,6 +139,7 @@ bool CAlarmApp::InitInstance()
 
     // Before Qt makes its threads and touches the bus.
     TerminationSignals::TakeOverBeforeThreads();
+    TerminationSignals::SetGraceOverAction(KeepSaveInProgress);
     SessionBusProbe::KeepOffSilentBuses(kBusProbeMs);
 
     QApplication application(argc, argv);
@@ -114,7 +152,7 @@ bool CAlarmApp::InitInstance()
     {
         CAlarmDlg dialog(platform.Get());
         SessionEnd sessionEnd(dialog, platform.Get());
-        UnchosenEnd unchosenEnd([&] { sessionEnd.OnUnchosenEnd(); }, nullptr);
+        UnchosenEnd unchosenEnd([&] { sessionEnd.OnUnchosenEnd(); }, KeepSaveInProgress);
         TerminationSignals endSignals([&] { sessionEnd.OnEnd(); });
         // The session manager's save-yourself and Die (logout, shutdown, a checkpoint).
         QtSessionEvents sessionEvents(
@@ -140,11 +178,11 @@ bool CAlarmApp::InitInstance()
                     if (namedExists && leftOver.device == named.st_dev && leftOver.inode == named.st_ino)
                         toOpen = leftOver.path;
                 }
-                if (!leftOvers.isEmpty())
-                    platform.Get().messages.ShowNoticeNonBlocking(
-                        QStringLiteral("Belvane ended last time with alarms that were not saved. They were "
-                                       "kept in %1; File > Open loads them.")
-                            .arg(leftOvers.join(QStringLiteral(", "))));
+                QStringList interrupted;
+                for (const RecoveryFile::Kept& save : RecoveryFile::ClaimInterruptedSaves(file))
+                    interrupted.push_back(save.path);
+                if (!leftOvers.isEmpty() || !interrupted.isEmpty())
+                    platform.Get().messages.ShowNoticeNonBlocking(LeftOversNotice(leftOvers, interrupted));
                 // Listening first: a later copy need not wait for an error box about this file.
                 channel.Listen();
                 if (!toOpen.isEmpty())

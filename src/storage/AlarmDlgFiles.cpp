@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/AlarmDlg.h"
 
+#include "platform/files/SaveInProgress.h"
 #include "storage/AlarmFile.h"
 #include "storage/FileErrors.h"
 #include "ui/AlarmListModel.h"
@@ -174,8 +175,15 @@ bool CAlarmDlg::SaveAlarms()
 {
     if (alarmFilePath.isEmpty())
         return SaveAlarmsAs();
-    // Written beside the file and renamed over it, so a failure leaves the old file whole.
-    if (const int error = platform.files.ReplaceWith(alarmFilePath, WriteAlarmFile(events))) {
+    int error = 0;
+    {
+        const QByteArray bytes = WriteAlarmFile(events);
+        // An end that cannot wait for a slow disk still finds these bytes.
+        const SaveInProgress saving(alarmFilePath, bytes);
+        // Written beside the file and renamed over it, so a failure leaves the old file whole.
+        error = platform.files.ReplaceWith(alarmFilePath, bytes);
+    }
+    if (error != 0) {
         platform.messages.ShowError(FileErrorMessage(error, alarmFilePath));
         return false;
     }

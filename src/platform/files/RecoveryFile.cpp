@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -147,7 +148,7 @@ namespace {
     }
 
     // 0, or the errno; `path` and `kept` set on success.
-    int WriteIn(const Place& place, const QByteArray& bytes, Kept& kept, QString& path)
+    int WriteIn(const Place& place, const QByteArray& bytes, Kept& kept, QString& path, bool flush = true)
     {
         QByteArray name;
         int fd = -1;
@@ -161,7 +162,8 @@ namespace {
         if (fd < 0)
             return EEXIST;
         struct stat info { };
-        bool written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0 && ::fstat(fd, &info) == 0;
+        bool written
+            = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes) && (!flush || ::fsync(fd) == 0) && ::fstat(fd, &info) == 0;
         int error = written ? 0 : errno;
         if (::close(fd) != 0 && written) {
             written = false;
@@ -253,23 +255,86 @@ QString Path()
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/unsaved-alarms.txt");
 }
 
+namespace {
+    Outcome WriteFirstPlace(const QByteArray& bytes, const QString& alarmFile, Kept& kept, bool flush)
+    {
+        Outcome outcome;
+        // One at a time: a later place is not even made while an earlier one takes the file.
+        for (int which = 0; which < 3; ++which) {
+            Place place = which == 0 ? StatePlace(true) : which == 1 ? RuntimePlace(true) : BesideAlarmFile(alarmFile);
+            if (place.fd >= 0) {
+                place.error = WriteIn(place, bytes, kept, outcome.path, flush);
+                ::close(place.fd);
+            }
+            if (place.error == 0)
+                break;
+            // No alarm file named: no place to tell of.
+            if (!place.folder.isEmpty())
+                outcome.failures.push_back(Describe(place, place.error));
+        }
+        return outcome;
+    }
+
+    // mkostemp's names: the prefix and six letters or digits.
+    bool IsSaveTemporaryName(const char* name)
+    {
+        static const QRegularExpression temporary(QStringLiteral("^\\.belvane-[A-Za-z0-9]{6}$"));
+        return temporary.match(QString::fromLatin1(name)).hasMatch();
+    }
+}
+
+Outcome WriteUnflushed(const QByteArray& bytes, const QString& alarmFile, Kept& kept)
+{
+    return WriteFirstPlace(bytes, alarmFile, kept, false);
+}
+
+QList<Kept> ClaimInterruptedSaves(const QString& alarmFile)
+{
+    QList<Kept> claimed;
+    const Place place = BesideAlarmFile(alarmFile);
+    if (place.fd < 0)
+        return claimed;
+    QList<QByteArray> names;
+    if (DIR* folder = ::fdopendir(::dup(place.fd))) {
+        while (const dirent* entry = ::readdir(folder)) {
+            if (IsSaveTemporaryName(entry->d_name))
+                names.push_back(QByteArray(entry->d_name));
+        }
+        ::closedir(folder);
+    }
+    std::sort(names.begin(), names.end());
+    const QByteArray stem = ".interrupted-save";
+    for (const QByteArray& name : names) {
+        struct stat info { };
+        // Another user's save in a shared folder is theirs to find.
+        if (::fstatat(place.fd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
+            || info.st_uid != geteuid())
+            continue;
+        ::fchmodat(place.fd, name.constData(), 0600, 0);
+        const QByteArray stamp = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec)
+                                     .toString(QStringLiteral("yyyy-MM-dd-HHmmss"))
+                                     .toLatin1();
+        QByteArray target = name;
+        for (int n = 1; n <= kMaxNames; ++n) {
+            const QByteArray candidate
+                = stem + '-' + stamp + (n == 1 ? QByteArray() : '-' + QByteArray::number(n)) + ".txt";
+            // RENAME_NOREPLACE: a name taken meanwhile is never written over.
+            if (::renameat2(place.fd, name.constData(), place.fd, candidate.constData(), RENAME_NOREPLACE) == 0) {
+                target = candidate;
+                break;
+            }
+            if (errno != EEXIST)
+                break;
+        }
+        claimed.push_back({ TextFromBytes(place.folder + '/' + target), info.st_dev, info.st_ino });
+    }
+    ::close(place.fd);
+    return claimed;
+}
+
 Outcome Write(const QByteArray& bytes, const QString& alarmFile, Kept& kept)
 {
-    Outcome outcome;
-    // One at a time: a later place is not even made while an earlier one takes the file.
-    for (int which = 0; which < 3; ++which) {
-        Place place = which == 0 ? StatePlace(true) : which == 1 ? RuntimePlace(true) : BesideAlarmFile(alarmFile);
-        if (place.fd >= 0) {
-            place.error = WriteIn(place, bytes, kept, outcome.path);
-            ::close(place.fd);
-        }
-        if (place.error == 0)
-            break;
-        // No alarm file named: no place to tell of.
-        if (!place.folder.isEmpty())
-            outcome.failures.push_back(Describe(place, place.error));
-    }
-    return outcome;
+    return WriteFirstPlace(bytes, alarmFile, kept, true);
 }
 
 void Discard(Kept& kept)
