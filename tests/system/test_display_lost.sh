@@ -26,7 +26,7 @@ for how in TERM KILL; do
     wait_for_exit "$pid" 10 "the program after its X server was sent SIG$how"
     log=$WORK/belvane.$BELVANE_COPIES.log
     [ "$EXIT_STATUS" = 1 ] || fail "the X server gone ($how): status $EXIT_STATUS, not 1: $(cat "$log")"
-    kept=$(ls "$STATE"/unsaved-alarms*.txt 2>/dev/null | head -n 1)
+    kept=$(ls "$STATE"/unsaved-alarms*.txt 2>/dev/null | head -n 1 || true)
     [ -n "$kept" ] || fail "the X server gone ($how): no recovery file: $(cat "$log")"
     grep -q "kept when the display went ($how)" "$kept" || fail "the X server gone ($how): the alarm is not in $kept"
     [ "$(stat -c %a "$kept")" = 600 ] || fail "the recovery file is mode $(stat -c %a "$kept"), not 600"

@@ -76,7 +76,7 @@ for how in write flush; do
     note "slow $how: ended with status $EXIT_STATUS about $((SECONDS - hup_at)) s after SIGHUP"
     saved_whole=0
     grep -q "$message" "$WORK/lists/big.txt" && saved_whole=1
-    kept=$(ls "$STATE"/unsaved-alarms*.txt 2>/dev/null | head -n 1)
+    kept=$(ls "$STATE"/unsaved-alarms*.txt 2>/dev/null | head -n 1 || true)
     [ "$saved_whole" = 1 ] || [ -n "$kept" ] || fail "slow $how: the save did not finish and nothing was kept: $(cat "$LOG")"
     [ "$saved_whole" = 1 ] && fail "slow $how: the save finished within the grace; the disk was not slow enough"
     cmp -s "$WORK/lists/big.txt" "$WORK/before.txt" || fail "slow $how: the list file was changed though its save did not finish"
@@ -92,7 +92,7 @@ for how in write flush; do
     MAIN=$(wait_for_window Belvane 20)
     wait_until 10 "the next start telling of the save cut short ($how)" has_other_window
     ! saving || fail "slow $how: the next start left the temporary file under its name"
-    interrupted=$(ls "$WORK"/lists/.interrupted-save-*.txt 2>/dev/null | head -n 1)
+    interrupted=$(ls "$WORK"/lists/.interrupted-save-*.txt 2>/dev/null | head -n 1 || true)
     [ -n "$interrupted" ] || fail "slow $how: the temporary file was not moved aside: $(ls -a "$WORK/lists")"
     [ "$(stat -c %a "$interrupted")" = 600 ] || fail "slow $how: the moved temporary file is mode $(stat -c %a "$interrupted")"
     if [ "$how" = flush ]; then
