@@ -15,6 +15,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -33,6 +34,21 @@ bool OnGuiThread()
     return application && QThread::currentThread() == application->thread();
 }
 
+// On the GUI thread, once, whichever way it gets there first (its own end, or another thread's call).
+std::atomic<bool> keepStarted { false };
+
+void KeepOnce()
+{
+    if (!keepStarted.exchange(true))
+        (*keepAlarms)();
+}
+
+[[noreturn]] void EndProcess()
+{
+    std::fflush(nullptr);
+    ::_exit(1);
+}
+
 // From another thread: the GUI thread keeps the alarms from its event loop (also a modal one).
 bool KeepOnGuiThread()
 {
@@ -48,7 +64,7 @@ bool KeepOnGuiThread()
     QMetaObject::invokeMethod(
         application,
         [done] {
-            (*keepAlarms)();
+            KeepOnce();
             const std::lock_guard lock(done->mutex);
             done->kept = true;
             done->finished.notify_all();
@@ -63,25 +79,28 @@ bool KeepOnGuiThread()
 void EndNobodyChose(const char* cause)
 {
     int expected = Armed;
-    if (!stage.compare_exchange_strong(expected, Keeping)) {
-        // Ending already, on another thread or in the middle of keeping them (which failed on us).
-        if (expected == Keeping && OnGuiThread()) {
-            std::fflush(nullptr);
-            ::_exit(1);
-        }
+    const bool first = stage.compare_exchange_strong(expected, Keeping);
+    if (!first && expected != Keeping)
         return;
+    if (first) {
+        // Inside Qt's message handler (the display lost) Qt prints this one without its category.
+        qCWarning(lcSession).noquote().nospace()
+            << "ending without being asked (" << cause << "): the unsaved alarms are kept as at a signal's end";
     }
-    // Inside Qt's message handler (the display lost) Qt prints this one without its category.
-    qCWarning(lcSession).noquote().nospace()
-        << "ending without being asked (" << cause << "): the unsaved alarms are kept as at a signal's end";
+    // Also when another thread came first and waits for this one: the GUI thread is here now (the
+    // Wayland plugin's two threads both find the connection lost).
     if (OnGuiThread()) {
-        (*keepAlarms)();
-    } else if (!KeepOnGuiThread()) {
+        KeepOnce();
+        EndProcess();
+    }
+    // Another thread is ending the process: this one must not end it before the alarms are kept.
+    while (!first)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (!KeepOnGuiThread()) {
         if (void (*fallback)() = guiTimeout.load())
             fallback();
     }
-    std::fflush(nullptr);
-    ::_exit(1);
+    EndProcess();
 }
 
 void OnExit()
@@ -103,8 +122,7 @@ void OnExit()
         }
     }
     EndNobodyChose(what.constData());
-    std::fflush(nullptr);
-    ::_exit(1);
+    EndProcess();
 }
 
 // The display plugins say why just before they end the process.

@@ -15,7 +15,16 @@
 
 namespace {
 // How the process is made to end, in a child of its own.
-enum class Ending { Exit, ExitBeforeArmed, ExitAfterDisarmed, Terminate, X11Lost, WaylandLost, LookalikeWarning };
+enum class Ending {
+    Exit,
+    ExitBeforeArmed,
+    ExitAfterDisarmed,
+    Terminate,
+    X11Lost,
+    WaylandLost,
+    WaylandLostOnBothThreads,
+    LookalikeWarning
+};
 
 QByteArray keptMark;
 QByteArray keptOnGuiMark;
@@ -76,6 +85,15 @@ void ThrowThroughNoexcept() noexcept
         }).detach();
         QCoreApplication::exec();
         break;
+    case Ending::WaylandLostOnBothThreads:
+        // The GUI thread finds it too, while the other thread waits for it to keep the alarms.
+        std::thread([] {
+            qWarning("The Wayland connection broke. Did the Wayland compositor die?");
+            ::_exit(7);
+        }).detach();
+        ::usleep(100 * 1000);
+        qWarning("The Wayland connection broke. Did the Wayland compositor die?");
+        ::_exit(6);
     case Ending::LookalikeWarning:
         qWarning("The X11 connection is fine");
         end.Disarm();
@@ -107,6 +125,7 @@ void TstUnchosenEnd::endings_data()
     QTest::newRow("std::terminate") << Ending::Terminate << 1 << true;
     QTest::newRow("X11 connection lost") << Ending::X11Lost << 1 << true;
     QTest::newRow("Wayland connection lost, on another thread") << Ending::WaylandLost << 1 << true;
+    QTest::newRow("Wayland connection lost, on both threads") << Ending::WaylandLostOnBothThreads << 1 << true;
     QTest::newRow("a warning that only looks alike") << Ending::LookalikeWarning << 4 << false;
 }
 
