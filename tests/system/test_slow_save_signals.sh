@@ -12,6 +12,8 @@ source "$(dirname "$0")/lib.sh" "${1:-}"
 SLOW=${BELVANE_SLOW_SAVE:-$(dirname "$BELVANE")/../tests/libbelvane_slow_save.so}
 [ -f "$SLOW" ] || fail "the slow-disk layer is not built: $SLOW"
 command -v openbox >/dev/null || fail "openbox is not installed (bash tools/deps.sh installs it)"
+# A sanitizer build wants its runtime first among the preloaded libraries.
+PRELOAD=$(ldd "$BELVANE" | awk '/lib[at]san\.so/ { printf "%s:", $3 }')$SLOW
 STATE=$HOME/.local/state/belvane
 
 other_windows()
@@ -58,7 +60,7 @@ for how in write flush; do
     fi
     BELVANE_COPIES=$((BELVANE_COPIES + 1))
     LOG=$WORK/belvane.$BELVANE_COPIES.log
-    spawn "$LOG" env LD_PRELOAD="$SLOW" BELVANE_SLOW_FOLDER="$WORK/lists" "${slow[@]}" "$BELVANE" "$WORK/lists/big.txt"
+    spawn "$LOG" env LD_PRELOAD="$PRELOAD" BELVANE_SLOW_FOLDER="$WORK/lists" "${slow[@]}" "$BELVANE" "$WORK/lists/big.txt"
     BELVANE_PID=$SPAWNED_PID
     MAIN=$(wait_for_window Belvane 20)
     message="added before the slow save ($how)"
