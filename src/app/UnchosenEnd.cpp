@@ -94,8 +94,10 @@ void EndNobodyChose(const char* cause)
         EndProcess();
     }
     // Another thread is ending the process: this one must not end it before the alarms are kept.
-    while (!first)
-        std::this_thread::sleep_for(std::chrono::seconds(1));
+    if (!first) {
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
     if (!KeepOnGuiThread()) {
         if (void (*fallback)() = guiTimeout.load())
             fallback();
