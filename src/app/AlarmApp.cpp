@@ -15,6 +15,7 @@
 #include "platform/instance/SingleInstanceLock.h"
 #include "platform/time/ProcessAge.h"
 #include "ui/AlarmDlg.h"
+#include "ui/DialogStyle.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -54,16 +55,17 @@ void KeepSaveInProgress()
         return;
     RecoveryFile::Kept kept;
     const RecoveryFile::Outcome outcome = RecoveryFile::WriteUnflushed(save.bytes, save.alarmFile, kept);
+    // Paths byte for byte, as the file system has them.
     for (const QString& failure : outcome.failures)
         std::fprintf(
-            stderr, "belvane: the alarms being saved could not be kept in %s\n", BytesFromText(failure).constData());
+            stderr, "belvane: the alarms being saved could not be kept in %s\n", OneLineBytes(failure).constData());
     if (outcome.path.isEmpty())
         std::fprintf(stderr,
             "belvane: the save of %s did not finish, and the alarms it was writing could be kept nowhere\n",
-            BytesFromText(save.alarmFile).constData());
+            OneLineBytes(save.alarmFile).constData());
     else
         std::fprintf(stderr, "belvane: the save of %s did not finish; the alarms it was writing were kept in %s\n",
-            BytesFromText(save.alarmFile).constData(), BytesFromText(outcome.path).constData());
+            OneLineBytes(save.alarmFile).constData(), OneLineBytes(outcome.path).constData());
 }
 
 // What the start tells of copies an earlier run left: kept alarms and saves cut short.
@@ -128,8 +130,9 @@ bool CAlarmApp::InitInstance()
                 std::max<qint64>(kHandOffBoundMs - kHandOffEndMs - ProcessAge::Milliseconds(), 0));
             const QString error = InstanceChannel::HandOff(file, deadline);
             if (!error.isEmpty()) {
+                // One line whatever the name holds; the reason may name it again.
                 std::fprintf(stderr, "belvane: %s could not be handed to the running copy: %s\n",
-                    BytesFromText(file).constData(), BytesFromText(error).constData());
+                    OneLineBytes(file).constData(), OneLineBytes(error).constData());
                 exitStatus = kExitHandOffFailed;
             }
         }
@@ -147,6 +150,8 @@ bool CAlarmApp::InitInstance()
     QApplication::setDesktopFileName(QStringLiteral("belvane"));
     // The window may be hidden behind the tray icon while a dialog closes; only Exit ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before any window is built: every dialog is laid out and drawn by it.
+    DialogStyle::Install();
 
     QtPlatform platform;
     {
@@ -155,8 +160,8 @@ bool CAlarmApp::InitInstance()
         UnchosenEnd unchosenEnd([&] { sessionEnd.OnUnchosenEnd(); }, KeepSaveInProgress);
         TerminationSignals endSignals([&] { sessionEnd.OnEnd(); });
         // The session manager's save-yourself and Die (logout, shutdown, a checkpoint).
-        QtSessionEvents sessionEvents(
-            [&](ISessionRequest& request) { sessionEnd.OnSaveYourself(request); }, [&] { sessionEnd.OnEnd(); });
+        QtSessionEvents sessionEvents([&](ISessionRequest& request) { sessionEnd.OnSaveYourself(request); },
+            [&] { sessionEnd.OnDie(); }, [&] { sessionEnd.OnSessionGoesOn(); });
         InstanceChannel channel([&dialog](const QString& path) { return dialog.HandOffFile(path); });
         // The modal run of a window that has no owner: it disables no other window. QDialog::exec()
         // would make it application-modal and so block every other top-level window, such as an
@@ -182,7 +187,8 @@ bool CAlarmApp::InitInstance()
                 for (const RecoveryFile::Kept& save : RecoveryFile::ClaimInterruptedSaves(file))
                     interrupted.push_back(save.path);
                 if (!leftOvers.isEmpty() || !interrupted.isEmpty())
-                    platform.Get().messages.ShowNoticeNonBlocking(LeftOversNotice(leftOvers, interrupted));
+                    platform.Get().messages.ShowNoticeNonBlocking(
+                        QStringLiteral("Belvane"), LeftOversNotice(leftOvers, interrupted));
                 // Listening first: a later copy need not wait for an error box about this file.
                 channel.Listen();
                 if (!toOpen.isEmpty())

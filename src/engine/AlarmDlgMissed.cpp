@@ -59,7 +59,7 @@ void CAlarmDlg::TellMissedAlarms(std::int64_t firstWall, std::int64_t lastWall, 
     if (missed.empty())
         return;
     const QString text = MissedAlarmsText(cause.arg(Alarms(missed.size())), missed, kNoticeLines);
-    platform.messages.ShowNoticeNonBlocking(text);
+    platform.messages.ShowNoticeNonBlocking(QStringLiteral("Missed Alarms"), text);
     if (!isVisible() || isMinimized())
         platform.notifications.Show(IDesktopNotifications::Kind::Missed, QStringLiteral("Missed alarms"), text, {});
     for (const MissedAlarm& alarm : missed) {
@@ -67,6 +67,7 @@ void CAlarmDlg::TellMissedAlarms(std::int64_t firstWall, std::int64_t lastWall, 
         if (alarm.once)
             rungToRemove.push_back(alarm.id);
     }
+    UpdateMenuBarStates();
     RemoveRungAlarms();
     UpdateFormState();
 }

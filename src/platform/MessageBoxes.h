@@ -16,6 +16,6 @@ public:
     // Modal question with Save, Discard and Cancel; Esc and the close box answer Cancel. Boxes that
     // cannot ask (the sound players' reporters) keep everything.
     virtual SaveChangesAnswer AskSaveChanges(const QString&) { return SaveChangesAnswer::Cancel; }
-    // Information box that does not block the caller.
-    virtual void ShowNoticeNonBlocking(const QString&) { }
+    // Information box that does not block the caller, under a title of its own.
+    virtual void ShowNoticeNonBlocking(const QString&, const QString&) { }
 };

@@ -94,9 +94,9 @@ IMessageBoxes::SaveChangesAnswer QtMessageBoxes::AskSaveChanges(const QString& t
     }
 }
 
-void QtMessageBoxes::ShowNoticeNonBlocking(const QString& text)
+void QtMessageBoxes::ShowNoticeNonBlocking(const QString& title, const QString& text)
 {
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Belvane"), text, QMessageBox::Ok);
+    auto* box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     // What a notice names (the alarms missed, a path) can be selected and copied, by mouse or keys.

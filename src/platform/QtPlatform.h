@@ -26,7 +26,7 @@ public:
     void ShowError(const QString& text) override;
     void ShowErrorNonBlocking(const QString& text) override;
     SaveChangesAnswer AskSaveChanges(const QString& text) override;
-    void ShowNoticeNonBlocking(const QString& text) override;
+    void ShowNoticeNonBlocking(const QString& title, const QString& text) override;
 };
 
 class QtApplication final : public IApplication {

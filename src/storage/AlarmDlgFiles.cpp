@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/AlarmDlg.h"
 
+#include "platform/Logging.h"
 #include "platform/files/SaveInProgress.h"
 #include "storage/AlarmFile.h"
 #include "storage/FileErrors.h"
@@ -90,13 +91,16 @@ void CAlarmDlg::OnFileNew()
     autoAlertCheck->setChecked(false);
     autoKillCheck->setChecked(false);
     alarmFilePath.clear();
+    alarmFileIdentity = {};
     logFilePath.clear();
+    logFileIdentity = {};
     messageEdit->clear();
     // A new set keeps the sound file the form had.
     SetFormSoundFile(formSoundFile);
     events.RemoveAll();
     listModel->Clear();
     logText.clear();
+    UpdateMenuBarStates();
     ringingMessage.clear();
     ringingEvent.message.clear();
     ringingEvent.soundFile.clear();
@@ -134,7 +138,8 @@ void CAlarmDlg::OnFileOpen()
 bool CAlarmDlg::OpenAlarmFile(const QString& path)
 {
     QByteArray bytes;
-    if (const int error = platform.files.ReadAll(path, bytes)) {
+    FileIdentity opened;
+    if (const int error = platform.files.ReadAll(path, bytes, &opened)) {
         platform.messages.ShowError(FileErrorMessage(error, path));
         return false;
     }
@@ -150,6 +155,7 @@ bool CAlarmDlg::OpenAlarmFile(const QString& path)
         return false;
     }
     alarmFilePath = path;
+    alarmFileIdentity = opened;
     // Emptying the array gives its storage back; the room was proven above and is taken again.
     events.RemoveAll();
     events.Reserve(static_cast<std::int32_t>(read.size()));
@@ -175,16 +181,19 @@ bool CAlarmDlg::SaveAlarms()
 {
     if (alarmFilePath.isEmpty())
         return SaveAlarmsAs();
-    int error = 0;
+    IoResult result;
     {
         const QByteArray bytes = WriteAlarmFile(events);
         // An end that cannot wait for a slow disk still finds these bytes.
         const SaveInProgress saving(alarmFilePath, bytes);
-        // Written beside the file and renamed over it, so a failure leaves the old file whole.
-        error = platform.files.ReplaceWith(alarmFilePath, bytes);
+        // Written beside the file and renamed over it, so a failure leaves the old file whole; only
+        // while the name still leads to the file that was opened or saved.
+        result = platform.files.Replace(alarmFilePath, bytes, alarmFileIdentity);
     }
-    if (error != 0) {
-        platform.messages.ShowError(FileErrorMessage(error, alarmFilePath));
+    if (!result.Ok()) {
+        const QString text = FileErrorMessage(result);
+        qCWarning(lcFiles).noquote() << "The alarms were not saved:" << text;
+        platform.messages.ShowError(text);
         return false;
     }
     MarkAlarmsSaved();
@@ -198,5 +207,7 @@ bool CAlarmDlg::SaveAlarmsAs()
     if (!chosen || chosen->isEmpty())
         return false;
     alarmFilePath = *chosen;
+    // A name chosen here is the user's word for what to replace: there is nothing to compare with.
+    alarmFileIdentity = {};
     return SaveAlarms();
 }

@@ -5,12 +5,11 @@
 #include "ui/AboutDlg.h"
 #include "ui/AlarmListModel.h"
 #include "ui/AppIcon.h"
-#include "ui/ButtonAccessibility.h"
 #include "ui/CutTextToolTips.h"
 #include "ui/DialogTemplate.h"
 #include "ui/ListRowDelegate.h"
-#include "ui/MenuAccessibility.h"
 #include "ui/ResourceIds.h"
+#include "ui/accessible/WindowAccessibility.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -32,6 +31,7 @@
 #include <algorithm>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 static void InitResources()
 {
@@ -106,8 +106,7 @@ CAlarmDlg::CAlarmDlg(Platform& platformServices)
     , platform(modalTracking.Get())
 {
     InitResources();
-    InstallButtonAccessibility(this);
-    InstallMenuAccessibility();
+    InstallWindowAccessibility(this);
     appIcon = AppIcon();
     setObjectName(QStringLiteral("CAlarmDlg"));
     platform.timers.SetHandler([this](int id) { OnTimer(id); });
@@ -424,9 +423,14 @@ void CAlarmDlg::OnClose()
 
 void CAlarmDlg::OnExit()
 {
-    // Nothing is asked when nothing would be lost: then Exit ends the program at once.
-    if (!SaveModifiedAlarms())
+    // Nothing is asked when nothing would be lost: then Exit ends the program at once. Files handed
+    // over while it asks or saves are refused; Cancel takes them again.
+    const bool wasExiting = std::exchange(exiting, true);
+    if (!SaveModifiedAlarms()) {
+        exiting = wasExiting;
         return;
+    }
+    RefuseHandOffs();
     platform.tray.Delete();
     trayIconData.shown = false;
     platform.app.PostQuit(0);

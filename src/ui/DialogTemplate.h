@@ -36,7 +36,8 @@ struct ControlTemplate {
     int id;
     const char* caption;
     int x, y, width, height;
-    // Accessible name for controls with no caption of their own: the label or group that names it.
+    // Accessible name where the caption does not say it (none, or a sign such as "..."): the label,
+    // the group or the words that name the control.
     const char* label;
     unsigned style;
 };

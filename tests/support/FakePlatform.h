@@ -108,8 +108,9 @@ private:
 // Real files, with failures injected on demand for the causes a test machine cannot produce.
 class FakeFileAccess final : public IFileAccess {
 public:
-    int ReadAll(const QString& path, QByteArray& bytes) override;
-    int ReplaceWith(const QString& path, const QByteArray& bytes) override;
+    using IFileAccess::ReadAll;
+    int ReadAll(const QString& path, QByteArray& bytes, FileIdentity* read) override;
+    IoResult Replace(const QString& path, const QByteArray& bytes, FileIdentity& file) override;
     // errno to fail the next read or write with (0: do the real thing).
     int failNextRead = 0;
     int failNextWrite = 0;
@@ -138,9 +139,14 @@ public:
         saveChangesAnswers.emplace_back([answer] { return answer; });
     }
     void QueueSaveChanges(SaveChangesScript script) { saveChangesAnswers.push_back(std::move(script)); }
-    void ShowNoticeNonBlocking(const QString& text) override { notices.push_back(text); }
+    void ShowNoticeNonBlocking(const QString& title, const QString& text) override
+    {
+        noticeTitles.push_back(title);
+        notices.push_back(text);
+    }
     QStringList questions;
     QStringList notices;
+    QStringList noticeTitles;
 
 private:
     std::deque<SaveChangesScript> saveChangesAnswers;

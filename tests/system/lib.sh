@@ -17,9 +17,12 @@
 # For the user's journeys: install_belvane (cmake --install into the work folder; start_belvane then
 # runs the installed copy), clipboard_text, copy_text PATTERN "what" (Ctrl+A, Ctrl+C in the focused
 # box, the clipboard emptied first), answer_file_dialog TITLE PATH, save_as PATH (in $MAIN),
-# same_file A B "what", start_session_bus, wm_state ID / map_state ID, tray_icons_of PID.
+# same_file A B "what", start_session_bus, start_accessibility_bus (then atspi COMMAND...),
+# wm_state ID / map_state ID, tray_icons_of PID.
 # For the single-instance rule: start_together N [COMMAND...] (sets COPIES), running_of PID...,
 # at_most_one_running PID...
+# at_exit COMMAND... runs a command at the end, after every process started here has ended (to remove
+# what a test made outside the work folder); skip "why" ends a test that cannot run here as skipped.
 #
 # Every wait is bounded and names what did not happen; every process started here is ended on exit,
 # with its process group. Nothing here depends on the wall-clock second a test starts at.
@@ -66,6 +69,19 @@ note()
     echo "$SYSTEM_TEST: $*"
 }
 
+# Ends the test as skipped (ctest's SKIP_RETURN_CODE), saying why.
+skip()
+{
+    echo "SKIP: $SYSTEM_TEST: $*"
+    exit 77
+}
+
+EXIT_COMMANDS=()
+at_exit()
+{
+    EXIT_COMMANDS+=("$(printf '%q ' "$@")")
+}
+
 # Ends every process started here, politely first, and removes the work folder.
 cleanup_started()
 {
@@ -84,6 +100,11 @@ cleanup_started()
         done
         kill -KILL -- "-$pid" 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
+    done
+    local command
+    for ((i = ${#EXIT_COMMANDS[@]} - 1; i >= 0; i--)); do
+        command=${EXIT_COMMANDS[i]}
+        eval "$command" || true
     done
     if [ -n "${WORK:-}" ] && [ -d "$WORK" ]; then
         if [ "${BELVANE_KEEP_WORK:-0}" = 1 ]; then
@@ -442,6 +463,30 @@ EOF
         3>"$WORK/bus-address"
     wait_until 10 "the session bus starting" test -s "$WORK/bus-address"
     export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$WORK/bus-address")
+}
+
+# The accessibility bus beside a private session bus, as desktops start it, and the program told to
+# join it; `atspi ...` then runs tests/system/atspi.py with the Python that has pyatspi.
+start_accessibility_bus()
+{
+    local launcher=/usr/libexec/at-spi-bus-launcher
+    [ -x "$launcher" ] || fail "at-spi-bus-launcher is not installed (bash tools/deps.sh installs at-spi2-core)"
+    # Debian's python3, which python3-pyatspi installs into.
+    PYTHON_ATSPI=/usr/bin/python3
+    [ -x "$PYTHON_ATSPI" ] || PYTHON_ATSPI=python3
+    "$PYTHON_ATSPI" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed (bash tools/deps.sh installs it)"
+    start_session_bus
+    spawn "$WORK/a11y-bus.log" "$launcher" --launch-immediately
+    wait_until 10 "the accessibility bus answering GetAddress" _a11y_bus_up
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+_a11y_bus_up()
+{
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null
+}
+atspi()
+{
+    "$PYTHON_ATSPI" "$SYSTEM_DIR/atspi.py" "$@"
 }
 
 # A window's WM_STATE: "Normal", "Iconic", or nothing for a withdrawn (hidden) window.

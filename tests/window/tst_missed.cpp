@@ -157,6 +157,7 @@ void TstMissed::hiddenWindowIsNotifiedToo()
     }
     w.Pass(Gap::Suspend);
     QCOMPARE(w.fake.messages.notices.size(), 1);
+    QCOMPARE(w.fake.messages.noticeTitles, QStringList { QStringLiteral("Missed Alarms") });
     // Alarms that ring while the window is hidden show notifications of their own.
     const auto missedShown = std::count_if(w.fake.notifications.shown.begin(), w.fake.notifications.shown.end(),
         [](const auto& shown) { return shown.kind == IDesktopNotifications::Kind::Missed; });
