@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
@@ -69,7 +70,7 @@ void KeepSaveInProgress()
 }
 
 // What the start tells of copies an earlier run left: kept alarms and saves cut short.
-QString LeftOversNotice(const QStringList& leftOvers, const QStringList& interrupted)
+QString LeftOversNotice(const QStringList& leftOvers, const QStringList& interrupted, const QString& alarmFile)
 {
     QStringList parts;
     if (!leftOvers.isEmpty())
@@ -77,9 +78,9 @@ QString LeftOversNotice(const QStringList& leftOvers, const QStringList& interru
                                        "kept in %1; File > Open loads them.")
                             .arg(leftOvers.join(QStringLiteral(", "))));
     if (!interrupted.isEmpty())
-        parts.push_back(QStringLiteral("A save into this folder was cut short. What it was writing was kept in %1; "
+        parts.push_back(QStringLiteral("A save beside %1 was cut short. What it was writing was kept in %2; "
                                        "File > Open loads it.")
-                            .arg(interrupted.join(QStringLiteral(", "))));
+                            .arg(QFileInfo(alarmFile).fileName(), interrupted.join(QStringLiteral(", "))));
     return parts.join(QLatin1Char(' '));
 }
 
@@ -188,7 +189,7 @@ bool CAlarmApp::InitInstance()
                     interrupted.push_back(save.path);
                 if (!leftOvers.isEmpty() || !interrupted.isEmpty())
                     platform.Get().messages.ShowNoticeNonBlocking(
-                        QStringLiteral("Belvane"), LeftOversNotice(leftOvers, interrupted));
+                        QStringLiteral("Belvane"), LeftOversNotice(leftOvers, interrupted, file));
                 // Listening first: a later copy need not wait for an error box about this file.
                 channel.Listen();
                 if (!toOpen.isEmpty())
