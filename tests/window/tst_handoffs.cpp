@@ -17,29 +17,20 @@
 
 using Access = CAlarmDlgTestAccess;
 using Answer = IMessageBoxes::SaveChangesAnswer;
+using Fixtures::Daily;
 using Fixtures::Messages;
 using Fixtures::ReadFile;
+using Fixtures::Weekly;
+using Fixtures::WithPrompt;
 using Fixtures::WriteFile;
 
 namespace {
-AlarmEvent Alarm(const QByteArray& date, const QByteArray& time, const QByteArray& message, std::int32_t repeatCode)
-{
-    AlarmEvent event = Fixtures::Alarm(repeatCode, date, time, message);
-    event.soundFile = "alarm.wav";
-    event.killMinutes = 5;
-    return event;
-}
-
 // The window's clock starts at 07/03/2024 12:05:09 AM: only "Soon" rings, one second in, with its prompt.
 AlarmEventArray OnScreen()
 {
-    AlarmEventArray list = Fixtures::Alarms({ Alarm("Daily", "07:30:00 AM", "Wake up", -2) });
-    AlarmEvent soon = Alarm("Daily", "12:05:10 AM", "Soon", -2);
-    soon.autoAlert = 1;
-    list.Append(soon);
-    return list;
+    return Fixtures::Alarms({ Daily("07:30:00 AM", "Wake up"), WithPrompt(Daily("12:05:10 AM", "Soon")) });
 }
-const AlarmEventArray kHanded = Fixtures::Alarms({ Alarm("Mondays", "06:00:00 AM", "Gym", 0) });
+const AlarmEventArray kHanded = Fixtures::Alarms({ Weekly(0, "06:00:00 AM", "Gym") });
 
 struct Window : WindowFixture {
     template <typename T = QWidget> T* At(int id) const { return qobject_cast<T*>(dlg.Control(id)); }

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/SoundPath.h"
-#include "model/AlarmTables.h"
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
 #include "support/OpenAlarms.h"
@@ -67,9 +66,7 @@ QString OpenedByNextPlay(FakePlatform& fake, CAlarmDlg& dlg)
 // A daily alarm with this sound falls due on the next tick and rings (without a prompt).
 void RingReminder(FakePlatform& fake, CAlarmDlg& dlg, const QByteArray& soundFile)
 {
-    AlarmEvent alarm = Fixtures::Alarm(kRepeatDaily, "Daily", "12:05:10 AM", "Ring");
-    alarm.soundFile = soundFile;
-    OpenAlarms(dlg, fake, Fixtures::Alarms({ alarm }));
+    OpenAlarms(dlg, fake, Fixtures::Alarms({ Fixtures::WithSound(Fixtures::Daily("12:05:10 AM", "Ring"), soundFile) }));
     // Start-up leaves the clock at 12:05:09 AM; the tick of 12:05:10 AM comes a second later.
     fake.Advance(1500);
     QVERIFY(fake.players.alarm);
