@@ -6,6 +6,7 @@
 #include "app/TerminationSignals.h"
 #include "app/UnchosenEnd.h"
 #include "model/ByteText.h"
+#include "platform/Logging.h"
 #include "platform/QtPlatform.h"
 #include "platform/desktop/SessionEvents.h"
 #include "platform/files/RecoveryFile.h"
@@ -60,13 +61,20 @@ void KeepSaveInProgress()
     for (const QString& failure : outcome.failures)
         std::fprintf(
             stderr, "belvane: the alarms being saved could not be kept in %s\n", OneLineBytes(failure).constData());
-    if (outcome.path.isEmpty())
+    if (outcome.path.isEmpty()) {
         std::fprintf(stderr,
             "belvane: the save of %s did not finish, and the alarms it was writing could be kept nowhere\n",
             OneLineBytes(save.alarmFile).constData());
-    else
+        qCWarning(lcFiles).noquote() << "the save of" << OneLineBytes(save.alarmFile)
+                                     << "did not finish, and the alarms it was writing could be kept nowhere:"
+                                     << OneLineBytes(outcome.failures.join(QStringLiteral("; ")));
+    } else {
         std::fprintf(stderr, "belvane: the save of %s did not finish; the alarms it was writing were kept in %s\n",
             OneLineBytes(save.alarmFile).constData(), OneLineBytes(outcome.path).constData());
+        qCWarning(lcFiles).noquote() << "the save of" << OneLineBytes(save.alarmFile)
+                                     << "did not finish; the alarms it was writing were kept in"
+                                     << OneLineBytes(outcome.path);
+    }
 }
 
 // What the start tells of copies an earlier run left: kept alarms and saves cut short.

@@ -122,12 +122,12 @@ bool SessionEnd::KeepUnsavedAlarms()
     if (outcome.path.isEmpty()) {
         std::fprintf(stderr, "belvane: the unsaved alarms could be kept nowhere\n");
         qCWarning(lcFiles).noquote() << "the unsaved alarms could be kept nowhere:"
-                                     << outcome.failures.join(QStringLiteral("; "));
+                                     << OneLineBytes(outcome.failures.join(QStringLiteral("; ")));
         keptRevision.reset();
         return false;
     }
     std::fprintf(stderr, "belvane: the unsaved alarms were kept in %s\n", OneLineBytes(outcome.path).constData());
-    qCInfo(lcFiles).noquote() << "the unsaved alarms were kept in" << outcome.path;
+    qCInfo(lcFiles).noquote() << "the unsaved alarms were kept in" << OneLineBytes(outcome.path);
     keptRevision = revision;
     return true;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/AlarmDlg.h"
 
+#include "model/ByteText.h"
 #include "platform/Logging.h"
 #include "platform/files/SaveInProgress.h"
 #include "storage/AlarmFile.h"
@@ -192,7 +193,7 @@ bool CAlarmDlg::SaveAlarms()
     }
     if (!result.Ok()) {
         const QString text = FileErrorMessage(result);
-        qCWarning(lcFiles).noquote() << "The alarms were not saved:" << text;
+        qCWarning(lcFiles).noquote() << "The alarms were not saved:" << OneLineBytes(text);
         platform.messages.ShowError(text);
         return false;
     }

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -237,6 +238,12 @@ void TstHandOffs::failuresGatheredBetweenOpens()
 void TstHandOffs::queueIsBounded()
 {
     Window w;
+    // One log line for the refusals and one for the box: the loop does not fill the log either.
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("^a hand-off of .*absent-64.txt was refused")));
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("^64 files handed over could not be opened:")));
+    QTest::failOnWarning(QRegularExpression());
     QStringList refusals;
     w.fake.modal.QueueDialog([&](QDialog&) {
         for (int i = 0; i < 100; ++i) {

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -354,6 +355,10 @@ void TstLogs::saveFailures()
     }
     fake.files.failNextWrite = injected;
     fake.fileDialogs.Queue(path);
+    // Each refusal logs its cause, once.
+    for (int save = 0; save < 2; ++save)
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("The log was not saved: " + message.arg(path)));
+    QTest::failOnWarning(QRegularExpression());
     dlg.OnCommand(ID_FILE_SAVELOGSAS, CommandSource::Menu);
     QCOMPARE(fake.messages.errors, QStringList { message.arg(path) });
     QVERIFY(fake.messages.nonBlockingErrors.isEmpty());
