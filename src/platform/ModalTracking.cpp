@@ -7,7 +7,7 @@ ModalTracking::ModalTracking(Platform& inner, std::function<void()> lastClosed)
     , fileDialogs(*this, inner.fileDialogs)
     , messages(*this, inner.messages)
     , tracked { inner.clock, inner.timers, modal, fileDialogs, inner.files, messages, inner.players, inner.tray,
-        inner.app, inner.notifications }
+        inner.app, inner.notifications, inner.watchRecord }
 {
 }
 
@@ -76,7 +76,12 @@ IMessageBoxes::SaveChangesAnswer ModalTracking::MessageBoxes::AskSaveChanges(con
     return inner.AskSaveChanges(text);
 }
 
-void ModalTracking::MessageBoxes::ShowNoticeNonBlocking(const QString& text)
+IMessageBoxes::NoticeId ModalTracking::MessageBoxes::ShowNoticeNonBlocking(const QString& text)
 {
-    inner.ShowNoticeNonBlocking(text);
+    return inner.ShowNoticeNonBlocking(text);
+}
+
+void ModalTracking::MessageBoxes::CloseNotice(NoticeId id)
+{
+    inner.CloseNotice(id);
 }

@@ -115,6 +115,7 @@ void CAlarmDlg::OnFileNew()
     selectedIndex = -1;
     UpdateFormState();
     MarkAlarmsSaved();
+    WatchNewList();
 }
 
 void CAlarmDlg::OnFileOpen()
@@ -156,7 +157,7 @@ bool CAlarmDlg::OpenAlarmFile(const QString& path)
     MarkAlarmsSaved();
     RefreshList();
     UpdateFormState();
-    TellMissedSinceLastRun(path);
+    WatchOpenedFile(path);
     return true;
 }
 
@@ -180,6 +181,7 @@ bool CAlarmDlg::SaveAlarms()
         return false;
     }
     MarkAlarmsSaved();
+    WatchSavedFile();
     return true;
 }
 

@@ -34,8 +34,9 @@ private:
         QString body;
         std::vector<Action> actions;
     };
-    // One kind's notification: the server's id for it, and what waits for the server's answer.
+    // One notification: its kind, the server's id for it, and what waits for the server's answer.
     struct Slot {
+        Kind kind = Kind::Ringing;
         uint id = 0;
         bool awaitingId = false;
         std::optional<Wanted> next;
@@ -44,15 +45,17 @@ private:
 
     void AskCapabilities();
     void OnCapabilities(QDBusPendingCallWatcher* watcher);
-    void Want(Kind kind, Wanted wanted);
-    void Carry(Kind kind, Slot& slot, const Wanted& wanted);
-    void OnNotifyAnswer(Kind kind, QDBusPendingCallWatcher* watcher);
+    void Want(int key, Wanted wanted);
+    void Carry(int key, Slot& slot, const Wanted& wanted);
+    void OnNotifyAnswer(int key, QDBusPendingCallWatcher* watcher);
 
     Capabilities capabilities = Capabilities::NotAsked;
     bool noBus = false;
     bool offersActions = false;
     bool offersBodyMarkup = false;
     bool offersBody = true;
-    std::map<Kind, Slot> notices;
+    // Key 0 is the ringing alarm's; each notification of missed alarms has a key of its own.
+    std::map<int, Slot> notices;
+    int lastKey = 0;
     std::function<void(Kind, const QString&)> onAction;
 };
