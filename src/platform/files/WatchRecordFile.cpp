@@ -207,11 +207,11 @@ IoResult WatchRecordFile::WriteNow(const QByteArray& bytes)
     if (written.Ok())
         return written;
     const int removeError = RemoveRecord(folder.Get());
-    qCWarning(lcFiles).noquote() << "The last-watched record was not written:" << FileErrorMessage(written)
-                                 << (removeError == 0
-                                            ? QStringLiteral("(the old record was removed)")
-                                            : QStringLiteral("(the old record could not be removed either: %1)")
-                                                  .arg(QString::fromLocal8Bit(std::strerror(removeError))));
+    const QString removed = removeError == 0 ? QStringLiteral("the old one was removed")
+                                             : QStringLiteral("the old one could not be removed (%1)")
+                                                   .arg(QString::fromLocal8Bit(std::strerror(removeError)));
+    qCWarning(lcFiles).noquote() << QStringLiteral("The last-watched record was not written, and %1:").arg(removed)
+                                 << FileErrorMessage(written);
     return written;
 }
 
