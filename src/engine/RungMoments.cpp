@@ -7,6 +7,8 @@ namespace {
 const std::vector<std::int64_t> kNone;
 // Sweeps happen at least this many claims apart.
 constexpr std::size_t kMinClaimsPerSweep = 64;
+// A daily alarm's moments between two sweeps: the two days kept and about as many claimed since.
+constexpr std::size_t kMomentsPerAlarm = 8;
 }
 
 bool RungMoments::RangEarlier(AlarmEventArray::Id id, std::int64_t wall) const
@@ -33,7 +35,12 @@ bool RungMoments::Claim(AlarmEventArray::Id id, std::int64_t wall)
 {
     if (RangEarlier(id, wall))
         return false;
-    std::vector<std::int64_t>& moments = rung[id];
+    auto [found, added] = rung.try_emplace(id);
+    std::vector<std::int64_t>& moments = found->second;
+    // Room for the few days kept and those claimed before a sweep, from the start: the memory a
+    // daily alarm takes does not creep up over the years.
+    if (added)
+        moments.reserve(kMomentsPerAlarm);
     // Mostly appended: the moments of one alarm come in the clock's order.
     const auto at = std::lower_bound(moments.begin(), moments.end(), wall);
     if (at != moments.end() && *at == wall)
