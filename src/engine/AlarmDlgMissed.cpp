@@ -127,9 +127,10 @@ void CAlarmDlg::WatchOpenedFile(const QString& path)
     if (!examinedSeconds.LastSecond())
         examinedSeconds.StartAfter(ReadClocks());
     watchedFile = platform.watchRecord.Identify(path);
-    const std::time_t until = *examinedSeconds.LastSecond();
-    const WatchedFiles::Now now { until, WallSecondsOf(until), examinedSeconds.LastReadings().bootMs,
-        platform.watchRecord.BootId() };
+    // Unwatched up to the last second examined; the clocks as they are now tell whether the earlier
+    // watch is from the future, and whether the wall clock was set meanwhile.
+    const WatchedFiles::Now now { platform.clock.NowSeconds(), WallSecondsOf(*examinedSeconds.LastSecond()),
+        platform.clock.BootTimeMs(), platform.watchRecord.BootId() };
     const std::optional<FileWatch> earlier = watchedFiles.Find(*watchedFile);
     const std::optional<SinceLastWatch> since = earlier ? WatchedFiles::UnwatchedSince(*earlier, now) : std::nullopt;
     if (!since) {

@@ -91,6 +91,8 @@ void CAlarmDlg::FireEvent(std::int32_t index)
     ringingMessage = fired.message;
     ringing = true;
     ShowRingingState();
+    // What rang is watched: after a crash from here on it neither rings nor is told again.
+    WriteWatchRecord();
     if (fired.autoKill == 1)
         platform.timers.SetTimer(kAutoKillTimer, AutoKillIntervalMs(fired.killMinutes));
     if (fired.autoAlert == 1) {

@@ -62,7 +62,7 @@ public:
     void Update(const FileWatch& watch);
     const std::vector<FileWatch>& Files() const { return files; }
 
-    // What the clock shows now: its second, local wall second, boot-time clock and boot.
+    // The clock now: its second, the local wall second watched up to, the boot-time clock, the boot.
     struct Now {
         std::time_t second = 0;
         std::int64_t wall = 0;

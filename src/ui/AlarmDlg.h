@@ -163,9 +163,9 @@ private:
     void WatchNewList();
     void WatchSavedFile();
     void KeepWatchOfFile();
-    // The record: on the first tick, right after a gap was told, whenever the list changes, at least
-    // once a minute of the monotonic and of the wall clock (written in the background), and at exit
-    // (waited for).
+    // The record: on the first tick, right after an alarm rang or a gap was told, whenever the list
+    // changes, at least once a minute of the monotonic and of the wall clock (written in the
+    // background), and at exit (waited for).
     void WriteWatchRecord();
     void RecordWatchEveryMinute();
     void RecordWatch();

@@ -146,6 +146,7 @@ private slots:
     void aGapBeforeTheFirstTickIsTold();
     void toldIsRung_data();
     void toldIsRung();
+    void aCrashRightAfterARingRingsNothingAgain();
     void reopenedFile_data();
     void reopenedFile();
     void otherRunsForgetNothing_data();
@@ -307,6 +308,24 @@ void TstMissed::toldIsRung_data()
         << QStringList { "11/03/2024 at 01:30:00 AM : Missed: half past" };
     QTest::newRow("rang at 01:30 EDT, ended, started again at 01:25 EST: not rung again, nothing told")
         << true << QStringList() << QStringList();
+}
+
+void TstMissed::aCrashRightAfterARingRingsNothingAgain()
+{
+    // Rings at 07:00:00; the process dies in that second, before any later write, and starts again.
+    const AlarmEventArray alarms = Alarms({ Daily("07:00:00 AM", "tea") });
+    Run first({}, LocalSecond(2024, 7, 3, 6, 59, 59));
+    const QString path = OpenAlarms(*first.dlg, first.fake, alarms);
+    first.fake.Advance(600);
+    QCOMPARE(Ringing(*first.dlg), QByteArray("tea"));
+    const QByteArray record = first.fake.watchRecord.stored;
+    Run second(record, LocalSecond(2024, 7, 3, 7, 0, 0));
+    second.fake.clock.nowMs += 200;
+    second.dlg->OpenDocumentFile(path);
+    second.fake.Advance(5000);
+    QCOMPARE(Ringing(*second.dlg), QByteArray());
+    QCOMPARE(second.fake.messages.notices, QStringList());
+    first.fake.watchRecord.stored.clear();
 }
 
 void TstMissed::toldIsRung()
