@@ -126,6 +126,7 @@ Range Summarise(std::vector<double> samples)
 template <typename Kept> void Report(const char* name, const AlarmEventArray& events, int runs, int years)
 {
     std::vector<std::vector<Year>> all;
+    all.reserve(static_cast<std::size_t>(runs));
     for (int run = 0; run < runs; ++run)
         all.push_back(Run<Kept>(events, years));
     std::printf("%s\n  year  heap MB (low-high)       heap / year 1       tick us (low-high)    tick / year 1\n", name);

@@ -3,15 +3,12 @@
 #include "support/Fixtures.h"
 
 #include <QTest>
-#include <limits>
 
 namespace {
 using Cause = SecondsToExamine::Cause;
 
 // 07/03/2024 00:00:00 UTC.
 constexpr std::time_t kMidnight = 1719964800;
-constexpr qint64 kMax = std::numeric_limits<qint64>::max();
-constexpr qint64 kMin = std::numeric_limits<qint64>::min();
 
 QString Text(std::int64_t wall)
 {

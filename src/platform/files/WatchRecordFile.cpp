@@ -199,11 +199,11 @@ IoResult WatchRecordFile::WriteNow(const QByteArray& bytes)
     (void)sizeSignalIgnored;
     const Descriptor folder(UserFolders::OpenStateFolder(true));
     if (folder.Get() < 0) {
-        const IoResult failed = IoResult::Failed(errno, TextFromBytes(UserFolders::StateFolder()));
+        IoResult failed = IoResult::Failed(errno, TextFromBytes(UserFolders::StateFolder()));
         qCWarning(lcFiles).noquote() << "The last-watched record was not written:" << FileErrorMessage(failed);
         return failed;
     }
-    const IoResult written = WriteInFolder(folder.Get(), bytes);
+    IoResult written = WriteInFolder(folder.Get(), bytes);
     if (written.Ok())
         return written;
     const int removeError = RemoveRecord(folder.Get());
