@@ -11,7 +11,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick trayer openbox pulseaudio pulseaudio-utils sox pipewire pipewire-pulse wireplumber dbus-daemon
   libxcb1-dev libxcb-xinput-dev clang libclang-rt-14-dev clang-format clang-tidy dpkg-dev file lintian appstream desktop-file-utils man-db
   weston xwayland qt6-wayland python3-dbus dbus haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils
-  dunst libnotify-bin faketime libfaketime
+  dunst libnotify-bin acl faketime libfaketime
   tzdata python3 at-spi2-core python3-pyatspi libsm-dev libice-dev
 )
 

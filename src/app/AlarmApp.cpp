@@ -80,8 +80,9 @@ bool CAlarmApp::InitInstance()
             QCoreApplication handOff(argc, argv);
             const QString error = InstanceChannel::HandOff(file, kHandOffTimeoutMs);
             if (!error.isEmpty()) {
+                // One line whatever the name holds; the reason may name it again.
                 std::fprintf(stderr, "belvane: %s could not be handed to the running copy: %s\n",
-                    BytesFromText(file).constData(), BytesFromText(error).constData());
+                    OneLineBytes(file).constData(), OneLineBytes(error).constData());
                 exitStatus = kExitHandOffFailed;
             }
         }
@@ -101,8 +102,8 @@ bool CAlarmApp::InitInstance()
         SessionEnd sessionEnd(dialog, platform.Get());
         TerminationSignals endSignals([&] { sessionEnd.OnEnd(); });
         // The session manager's save-yourself and Die (logout, shutdown, a checkpoint).
-        QtSessionEvents sessionEvents(
-            [&](ISessionRequest& request) { sessionEnd.OnSaveYourself(request); }, [&] { sessionEnd.OnEnd(); });
+        QtSessionEvents sessionEvents([&](ISessionRequest& request) { sessionEnd.OnSaveYourself(request); },
+            [&] { sessionEnd.OnDie(); }, [&] { sessionEnd.OnSessionGoesOn(); });
         InstanceChannel channel([&dialog](const QString& path) { return dialog.HandOffFile(path); });
         // The modal run of a window that has no owner: it disables no other window. QDialog::exec()
         // would make it application-modal and so block every other top-level window, such as an

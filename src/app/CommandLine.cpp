@@ -6,12 +6,14 @@
 #include <QDir>
 
 namespace {
-// Qt's own command-line options that take the next argument as their value.
+// Qt's own command-line options that take the next argument as their value: QGuiApplication's, the
+// X11 platform's (-display, -name, -visual and the short -geometry, -title and -icon) and
+// QApplication's (-style, -stylesheet).
 bool TakesValue(QByteArray option)
 {
     static const QList<QByteArray> withValue { "platform", "platformpluginpath", "platformtheme", "plugin",
-        "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display", "geometry", "style", "stylesheet",
-        "name", "title" };
+        "qwindowgeometry", "qwindowicon", "qwindowtitle", "session", "display", "name", "visual", "geometry", "title",
+        "icon", "style", "stylesheet" };
     while (option.startsWith('-'))
         option.remove(0, 1);
     return !option.contains('=') && withValue.contains(option);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SessionEnd.h"
 
+#include "model/ByteText.h"
+#include "platform/Logging.h"
 #include "platform/desktop/SessionEvents.h"
 #include "storage/AlarmFile.h"
 #include "ui/AlarmDlg.h"
@@ -15,33 +17,64 @@ SessionEnd::SessionEnd(CAlarmDlg& window, Platform& platformServices)
 
 void SessionEnd::OnSaveYourself(ISessionRequest& request)
 {
+    // A new question: a Discard given at an earlier one answered that one only.
+    discardedRevision.reset();
+    sessionWentOn = false;
     if (!dialog.AlarmsModified()) {
         // Saved since an earlier checkpoint kept them: that copy would only be reported in vain.
         RecoveryFile::Discard(kept);
         return;
     }
-    if (!request.AllowsInteraction()) {
-        if (!KeepUnsavedAlarms())
-            request.Cancel();
+    // The question of Exit, New or Open (or the Save As it led to) is open already: it is left for the
+    // user to answer, and the alarms are kept as when nobody may be asked.
+    const bool questionOpen = dialog.AskingToSave();
+    if (!questionOpen && request.AllowsInteraction()) {
+        AskUser(request);
         return;
     }
+    if (questionOpen)
+        qCInfo(lcSession) << "the session's save came while a question was open: the alarms are kept, not asked for";
+    if (!KeepUnsavedAlarms())
+        request.Cancel();
+}
+
+void SessionEnd::AskUser(ISessionRequest& request)
+{
     if (!dialog.OnQueryEndSession()) {
         request.Cancel();
         return;
     }
-    // Saved, or discarded: a discard holds for the Die that may follow, not for a later change, and
-    // the alarms stay unsaved should the session go on.
-    if (dialog.AlarmsModified())
+    // Saved, or discarded. A Discard holds for this shutdown's Die only: not after a change, not once
+    // the session goes on (or went on while the question was open), not at a checkpoint, and the
+    // alarms stay unsaved should the session go on.
+    if (dialog.AlarmsModified() && request.MayEndSession() && !sessionWentOn)
         discardedRevision = dialog.Events().CurrentRevision();
     request.Release();
 }
 
+void SessionEnd::OnSessionGoesOn()
+{
+    sessionWentOn = true;
+    discardedRevision.reset();
+}
+
+void SessionEnd::OnDie()
+{
+    End(discardedRevision == dialog.Events().CurrentRevision());
+}
+
 void SessionEnd::OnEnd()
+{
+    End(false);
+}
+
+void SessionEnd::End(bool discarded)
 {
     if (ended)
         return;
     ended = true;
-    const bool discarded = discardedRevision == dialog.Events().CurrentRevision();
+    dialog.RefuseHandOffs();
+    // Discarded at this end's own question: the user answered, so an earlier copy goes too.
     if (!dialog.AlarmsModified() || discarded)
         RecoveryFile::Discard(kept);
     else if (!KeepUnsavedAlarms())
@@ -65,14 +98,19 @@ bool SessionEnd::KeepUnsavedAlarms()
         return true;
     const RecoveryFile::Outcome outcome
         = RecoveryFile::Write(WriteAlarmFile(dialog.Events()), dialog.AlarmFilePath(), kept);
+    // Paths byte for byte, as the file system has them.
     for (const QString& failure : outcome.failures)
-        std::fprintf(stderr, "belvane: the unsaved alarms could not be kept in %s\n", qPrintable(failure));
+        std::fprintf(
+            stderr, "belvane: the unsaved alarms could not be kept in %s\n", OneLineBytes(failure).constData());
     if (outcome.path.isEmpty()) {
         std::fprintf(stderr, "belvane: the unsaved alarms could be kept nowhere\n");
+        qCWarning(lcFiles).noquote() << "the unsaved alarms could be kept nowhere:"
+                                     << outcome.failures.join(QStringLiteral("; "));
         keptRevision.reset();
         return false;
     }
-    std::fprintf(stderr, "belvane: the unsaved alarms were kept in %s\n", qPrintable(outcome.path));
+    std::fprintf(stderr, "belvane: the unsaved alarms were kept in %s\n", OneLineBytes(outcome.path).constData());
+    qCInfo(lcFiles).noquote() << "the unsaved alarms were kept in" << outcome.path;
     keptRevision = revision;
     return true;
 }

@@ -17,11 +17,18 @@ class SessionEnd {
 public:
     SessionEnd(CAlarmDlg& dialog, Platform& platform);
 
-    // The session manager asks the program to save: the user is asked when that is allowed, else
-    // the unsaved alarms go to the recovery file; the manager is cancelled when they could not.
+    // The session manager asks the program to save: the user is asked when that is allowed and no
+    // question of the program's own is open, else the unsaved alarms go to the recovery file; the
+    // manager is cancelled when the user chose Cancel or the alarms could be kept nowhere.
     void OnSaveYourself(ISessionRequest& request);
-    // Die or a termination signal: the program ends with nobody to ask, its unsaved alarms (unless
-    // the user discarded them at the session's question) kept in the recovery file.
+    // The save-yourself is over and the session goes on (the save complete, the shutdown cancelled):
+    // a Discard given at its question no longer holds.
+    void OnSessionGoesOn();
+    // The session manager's Die: the program ends with nobody to ask, its unsaved alarms kept in the
+    // recovery file unless the user discarded them at this shutdown's question.
+    void OnDie();
+    // Any other end where nobody can be asked (a termination signal): the unsaved alarms are kept in
+    // the recovery file, whatever was answered at an earlier question.
     void OnEnd();
     // The program ended by the user's Exit, its question answered: a recovery copy this run wrote
     // at a checkpoint is no longer needed, and the next start does not report it.
@@ -31,13 +38,18 @@ public:
     int ExitStatus() const { return exitStatus; }
 
 private:
+    void AskUser(ISessionRequest& request);
+    void End(bool discarded);
     bool KeepUnsavedAlarms();
 
     CAlarmDlg& dialog;
     Platform& platform;
     RecoveryFile::Kept kept;
     std::optional<AlarmEventArray::Revision> keptRevision;
+    // The list as the user discarded it at the last save-yourself's question, while that may still end
+    // the session.
     std::optional<AlarmEventArray::Revision> discardedRevision;
+    bool sessionWentOn = false;
     bool ended = false;
     int exitStatus = 0;
 };

@@ -157,7 +157,7 @@ void CAlarmDlg::WatchNewList()
 
 void CAlarmDlg::WatchSavedFile()
 {
-    const FileIdentity saved = platform.watchRecord.Identify(alarmFilePath);
+    const RecordedFile saved = platform.watchRecord.Identify(alarmFilePath);
     // Saved under another name: the file before keeps its watch up to now, this one takes the list's.
     if (watchedFile && watchedFile->path != saved.path)
         KeepWatchOfFile();

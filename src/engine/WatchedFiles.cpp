@@ -181,7 +181,7 @@ QByteArray WatchedFiles::Bytes() const
     return bytes;
 }
 
-std::optional<FileWatch> WatchedFiles::Find(const FileIdentity& file) const
+std::optional<FileWatch> WatchedFiles::Find(const RecordedFile& file) const
 {
     const auto sameInode = [&](const FileWatch& entry) {
         return file.inode != 0 && entry.file.device == file.device && entry.file.inode == file.inode;

@@ -11,17 +11,17 @@
 
 // An alarm file as the record knows it: its path (absolute, links resolved, as bytes) and, to find
 // it again after a rename, its device, inode and modification time (0 when unknown).
-struct FileIdentity {
+struct RecordedFile {
     QByteArray path;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
     std::int64_t modifiedNs = 0;
-    bool operator==(const FileIdentity&) const = default;
+    bool operator==(const RecordedFile&) const = default;
 };
 
 // What a run watched of one alarm file, as SecondsToExamine::Watch has it.
 struct FileWatch {
-    FileIdentity file;
+    RecordedFile file;
     SecondsToExamine::Watch watch;
     // The boot the watch was made in (the boot-time clock counts from it).
     QByteArray bootId;
@@ -57,7 +57,7 @@ public:
 
     // The entry of a file: the same path and inode, else the same path, else the same device, inode
     // and modification time (renamed since).
-    std::optional<FileWatch> Find(const FileIdentity& file) const;
+    std::optional<FileWatch> Find(const RecordedFile& file) const;
     // Makes this the file's entry, the latest, in place of any entry with its path or its inode.
     void Update(const FileWatch& watch);
     const std::vector<FileWatch>& Files() const { return files; }

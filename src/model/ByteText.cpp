@@ -134,3 +134,32 @@ QString TextPrefixFromBytes(QByteArrayView bytes, qsizetype maxBytes)
         --cut;
     return TextFromBytes(bytes.first(cut)) + QChar(0x2026);
 }
+
+QByteArray OneLineBytes(QStringView text)
+{
+    const QByteArray bytes = BytesFromText(text);
+    QByteArray line;
+    line.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b >= 0x20 && b != 0x7F) {
+            line += c;
+            continue;
+        }
+        switch (b) {
+        case '\n':
+            line += "\\n";
+            break;
+        case '\r':
+            line += "\\r";
+            break;
+        case '\t':
+            line += "\\t";
+            break;
+        default:
+            line += "\\x" + QByteArray::number(b, 16).rightJustified(2, '0');
+            break;
+        }
+    }
+    return line;
+}

@@ -17,3 +17,8 @@ QByteArray BytesFromText(QStringView text);
 // At most maxBytes bytes of the text for a display that cannot show more, cut at a character and
 // ended with an ellipsis when it was cut.
 QString TextPrefixFromBytes(QByteArrayView bytes, qsizetype maxBytes);
+
+// The text's bytes (as BytesFromText gives them) for one line of a terminal or a log: a control
+// character, a line break above all, is written as \n, \r, \t or \xHH, so that a name holding one
+// cannot end the line or start another; every other byte, UTF-8 or not, is written as it is.
+QByteArray OneLineBytes(QStringView text);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "storage/FileErrors.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -10,21 +12,45 @@
 // refused before any memory is taken for it.
 inline constexpr qint64 kMaxReadBytes = qint64 { 64 } << 20;
 
-// Whole-file reads and safe replacement of files. Each returns 0, or the errno of the failure (or one
-// of the codes in storage/FileErrors.h); a missing folder on the way to the file is reported as
+// Which file a name led to when it was read or written last: device and inode. A save compares it
+// with the file the name leads to now.
+struct FileIdentity {
+    quint64 device = 0;
+    quint64 inode = 0;
+    bool known = false;
+
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// Whole-file reads and safe replacement of files. A read returns 0, or the errno of the failure (or
+// one of the codes in storage/FileErrors.h); a missing folder on the way to the file is reported as
 // ENOTDIR, a missing file as ENOENT. Neither ever waits on a pipe or a device. A path is the file
 // name's bytes as TextFromBytes gives them (model/ByteText.h), so a name that is not UTF-8 is reached.
 class IFileAccess {
 public:
     virtual ~IFileAccess() = default;
-    // Reads a regular file of at most kMaxReadBytes; anything else is refused unread.
-    virtual int ReadAll(const QString& path, QByteArray& bytes) = 0;
+    // Reads a regular file of at most kMaxReadBytes; anything else is refused unread. `read`, when
+    // given, is set to the file that was read.
+    virtual int ReadAll(const QString& path, QByteArray& bytes, FileIdentity* read) = 0;
+    int ReadAll(const QString& path, QByteArray& bytes) { return ReadAll(path, bytes, nullptr); }
     // Writes the bytes to a new file beside the target, flushes it to disk and renames it over the
     // target only then, so a failure or a crash leaves either the old file or the new one, whole.
-    // Where that cannot work (a folder we may not write, a file with other hard links) the file is
-    // rewritten in place, and its old bytes are put back if that fails. So it is too when the new
-    // file could not be given the old one's owner and group: a save never takes a file from its
-    // owner. A target that is not a regular file, or that another file took the place of while it
-    // was being saved, is refused and left as it was.
-    virtual int ReplaceWith(const QString& path, const QByteArray& bytes) = 0;
+    // The new file has the old one's owner, group, mode and ACL, taken from the old file opened; a
+    // file that did not exist is made as open(2) makes it, mode 0666 less the umask or the folder's
+    // default ACL. Where that cannot work (a folder we may not write, a file with other hard links, an
+    // owner, group or ACL the new file cannot be given) the file is rewritten in place, and its old
+    // bytes are put back if that fails: a save never takes a file from its owner.
+    // The name is reached as TrustedPath reaches it: a symbolic link another user made in a folder
+    // others may write is refused (kErrorForeignLink, with the link's path). `file`, when known, is
+    // the file the name led to when it was read or saved last: a name that leads to another file now,
+    // or to none, is refused (kErrorFileSwapped), and so is a target that another file took the place
+    // of during the save. A target that is not a regular file is refused too; each refusal leaves
+    // everything as it was. On success `file` is the file the name now leads to.
+    virtual IoResult Replace(const QString& path, const QByteArray& bytes, FileIdentity& file) = 0;
+    // Replace with no file to compare: for a name just chosen, or Belvane's own files.
+    int ReplaceWith(const QString& path, const QByteArray& bytes)
+    {
+        FileIdentity any;
+        return Replace(path, bytes, any).error;
+    }
 };

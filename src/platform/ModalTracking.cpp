@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ModalTracking.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
 ModalTracking::ModalTracking(Platform& inner, std::function<void()> lastClosed)
     : onLastClosed(std::move(lastClosed))
     , modal(*this, inner.modal)
@@ -9,6 +13,28 @@ ModalTracking::ModalTracking(Platform& inner, std::function<void()> lastClosed)
     , tracked { inner.clock, inner.timers, modal, fileDialogs, inner.files, messages, inner.players, inner.tray,
         inner.app, inner.notifications, inner.watchRecord }
 {
+}
+
+bool ModalTracking::AnyOpen() const
+{
+    return depth > 0 || QApplication::activePopupWidget() != nullptr;
+}
+
+ModalTracking::PopupWatch::PopupWatch(ModalTracking& tracking)
+    : owner(tracking)
+{
+    if (qApp)
+        qApp->installEventFilter(this);
+}
+
+bool ModalTracking::PopupWatch::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Hide && owner.depth == 0 && owner.onLastClosed) {
+        const auto* widget = qobject_cast<const QWidget*>(watched);
+        if (widget && widget->windowType() == Qt::Popup)
+            owner.onLastClosed();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 ModalTracking::Scope::Scope(ModalTracking& tracking)

@@ -22,7 +22,7 @@ public:
     virtual void WaitForWrites() = 0;
     // How an alarm file just opened or saved is recorded: its path, absolute with links resolved,
     // and its device, inode and modification time (0 when it cannot be read).
-    virtual FileIdentity Identify(const QString& path) = 0;
+    virtual RecordedFile Identify(const QString& path) = 0;
     // The machine's boot (its boot-time clock counts from it); empty when unknown.
     virtual QByteArray BootId() = 0;
 };

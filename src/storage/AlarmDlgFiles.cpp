@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/AlarmDlg.h"
 
+#include "platform/Logging.h"
 #include "storage/AlarmFile.h"
 #include "storage/FileErrors.h"
 #include "ui/AlarmListModel.h"
@@ -89,7 +90,9 @@ void CAlarmDlg::OnFileNew()
     autoAlertCheck->setChecked(false);
     autoKillCheck->setChecked(false);
     alarmFilePath.clear();
+    alarmFileIdentity = {};
     logFilePath.clear();
+    logFileIdentity = {};
     messageEdit->clear();
     // A new set keeps the sound file the form had.
     SetFormSoundFile(formSoundFile);
@@ -134,7 +137,8 @@ void CAlarmDlg::OnFileOpen()
 bool CAlarmDlg::OpenAlarmFile(const QString& path)
 {
     QByteArray bytes;
-    if (const int error = platform.files.ReadAll(path, bytes)) {
+    FileIdentity opened;
+    if (const int error = platform.files.ReadAll(path, bytes, &opened)) {
         platform.messages.ShowError(FileErrorMessage(error, path));
         return false;
     }
@@ -150,6 +154,7 @@ bool CAlarmDlg::OpenAlarmFile(const QString& path)
         return false;
     }
     alarmFilePath = path;
+    alarmFileIdentity = opened;
     // Emptying the array gives its storage back; the room was proven above and is taken again.
     events.RemoveAll();
     events.Reserve(static_cast<std::int32_t>(read.size()));
@@ -175,9 +180,13 @@ bool CAlarmDlg::SaveAlarms()
 {
     if (alarmFilePath.isEmpty())
         return SaveAlarmsAs();
-    // Written beside the file and renamed over it, so a failure leaves the old file whole.
-    if (const int error = platform.files.ReplaceWith(alarmFilePath, WriteAlarmFile(events))) {
-        platform.messages.ShowError(FileErrorMessage(error, alarmFilePath));
+    // Written beside the file and renamed over it, so a failure leaves the old file whole; only while
+    // the name still leads to the file that was opened or saved.
+    const IoResult result = platform.files.Replace(alarmFilePath, WriteAlarmFile(events), alarmFileIdentity);
+    if (!result.Ok()) {
+        const QString text = FileErrorMessage(result);
+        qCWarning(lcFiles).noquote() << "The alarms were not saved:" << text;
+        platform.messages.ShowError(text);
         return false;
     }
     MarkAlarmsSaved();
@@ -192,5 +201,7 @@ bool CAlarmDlg::SaveAlarmsAs()
     if (!chosen || chosen->isEmpty())
         return false;
     alarmFilePath = *chosen;
+    // A name chosen here is the user's word for what to replace: there is nothing to compare with.
+    alarmFileIdentity = {};
     return SaveAlarms();
 }

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/AlarmDlg.h"
 
+#include "model/ByteText.h"
+#include "platform/Logging.h"
 #include "storage/FileErrors.h"
 
 #include <QStringList>
+#include <cstdio>
 
 namespace {
 // Files that may wait at once: a client calling in a loop is refused beyond this, and told so,
@@ -15,6 +18,11 @@ constexpr qsizetype kMaxNamedFailures = 10;
 
 QString CAlarmDlg::HandOffFile(const QString& path)
 {
+    // Taken now, it could only be dropped: the copy hears so.
+    if (exiting || handOffsRefused) {
+        qCWarning(lcSession).noquote() << "a hand-off of" << path << "was refused: the program is ending";
+        return QStringLiteral("the running copy is ending and will not open it");
+    }
     if (handOffs.size() >= kMaxWaitingHandOffs)
         return QStringLiteral("%1 files are already waiting to be opened; %2 was not taken")
             .arg(kMaxWaitingHandOffs)
@@ -22,6 +30,19 @@ QString CAlarmDlg::HandOffFile(const QString& path)
     handOffs.push_back(path);
     PostHandOffs();
     return {};
+}
+
+void CAlarmDlg::RefuseHandOffs()
+{
+    handOffsRefused = true;
+    // Their copies were told the files were taken: the user hears here that they were not opened.
+    for (const QString& path : handOffs) {
+        std::fprintf(stderr,
+            "belvane: %s was handed over by another copy and will not be opened: the program is ending\n",
+            OneLineBytes(path).constData());
+        qCWarning(lcSession).noquote() << path << "was handed over and will not be opened: the program is ending";
+    }
+    handOffs.clear();
 }
 
 void CAlarmDlg::OnModalClosed()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/AlarmDlg.h"
 
+#include "platform/Logging.h"
 #include "storage/EventLog.h"
 #include "storage/FileErrors.h"
 #include "ui/ResourceIds.h"
@@ -29,9 +30,14 @@ void CAlarmDlg::OnSaveLogs()
         OnSaveLogsAs();
         return;
     }
-    // Written beside the old file and renamed over it, so a failure leaves the old file whole.
-    if (const int error = platform.files.ReplaceWith(logFilePath, LogFileBytes(logText)))
-        platform.messages.ShowError(FileErrorMessage(error, logFilePath));
+    // Written beside the old file and renamed over it, so a failure leaves the old file whole; only
+    // while the name still leads to the file saved last.
+    const IoResult result = platform.files.Replace(logFilePath, LogFileBytes(logText), logFileIdentity);
+    if (!result.Ok()) {
+        const QString text = FileErrorMessage(result);
+        qCWarning(lcFiles).noquote() << "The log was not saved:" << text;
+        platform.messages.ShowError(text);
+    }
 }
 
 void CAlarmDlg::OnSaveLogsAs()
@@ -46,5 +52,6 @@ void CAlarmDlg::OnSaveLogsAs()
     if (!chosen)
         return;
     logFilePath = QFileInfo(*chosen).absoluteFilePath();
+    logFileIdentity = {};
     OnSaveLogs();
 }

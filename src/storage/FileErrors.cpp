@@ -52,7 +52,10 @@ QString FileErrorMessage(int error, const QString& path)
         text = "%1 is too large to be an alarm file; it was not read.";
         break;
     case kErrorFileSwapped:
-        text = "%1 was replaced by another file while it was being saved; neither was changed.";
+        text = "%1 was replaced by another file, or removed, since it was opened or saved; nothing was written.";
+        break;
+    case kErrorForeignLink:
+        text = "%1 is a link made by another user; it was left as it was.";
         break;
     case ENOMEM:
         text = "There is not enough memory to read %1.";

@@ -10,7 +10,10 @@ inline constexpr int kErrorFileTooLarge = -2;
 inline constexpr int kErrorIsFolder = -3;
 inline constexpr int kErrorIsPipe = -4;
 inline constexpr int kErrorIsDevice = -5; // a character or block device
-inline constexpr int kErrorFileSwapped = -6; // another file took the target's place while it was saved
+// The name no longer leads to the file that was opened or last saved there (or leads nowhere now).
+inline constexpr int kErrorFileSwapped = -6;
+// A symbolic link another user made in a folder others may write; the path is the link's.
+inline constexpr int kErrorForeignLink = -7;
 
 // What an operation of the platform layer on a file, a folder or a device reports: done, or the
 // errno (or one of the codes above) and the path it failed on. The one way the platform layer tells

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <limits>
 #include <string_view>
+#include <utility>
 
 static void InitResources()
 {
@@ -426,9 +427,14 @@ void CAlarmDlg::OnClose()
 
 void CAlarmDlg::OnExit()
 {
-    // Nothing is asked when nothing would be lost: then Exit ends the program at once.
-    if (!SaveModifiedAlarms())
+    // Nothing is asked when nothing would be lost: then Exit ends the program at once. Files handed
+    // over while it asks or saves are refused; Cancel takes them again.
+    const bool wasExiting = std::exchange(exiting, true);
+    if (!SaveModifiedAlarms()) {
+        exiting = wasExiting;
         return;
+    }
+    RefuseHandOffs();
     platform.tray.Delete();
     trayIconData.shown = false;
     platform.app.PostQuit(0);

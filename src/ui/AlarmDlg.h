@@ -73,11 +73,19 @@ public:
     void OpenDocumentFile(const QString& path);
     // A file handed over by a later copy. It waits while any modal window is open, so that nothing
     // changes under a dialog, and is opened from the event loop, in turn with the others, each after
-    // its own question. Returns at once: empty when the file was taken, otherwise why not.
+    // its own question. Returns at once: empty when the file was taken, otherwise why not. Refused
+    // while the program is ending: while Exit asks or saves, and after RefuseHandOffs.
     QString HandOffFile(const QString& path);
+    // The program is ending, whichever way (Exit, the session's end, a signal): every file handed
+    // over from now on is refused, its copy failing with status 1, and the files still waiting are
+    // named on stderr and in the log, one line each, and will not be opened. Shows nothing and runs
+    // no event loop; a second call does nothing more.
+    void RefuseHandOffs();
     // The desktop session may end and the user may be asked: false when the session should not end.
     // It leaves the alarms unsaved unless they were saved: the session may go on.
     bool OnQueryEndSession();
+    // Whether the unsaved-changes question (or the Save As it led to) is open.
+    bool AskingToSave() const { return askingToSave; }
 
     // Read-only views for tests and benchmarks.
     const AlarmEventArray& Events() const { return events; }
@@ -327,7 +335,7 @@ private:
     // kept in it), the file the list is watched for, the clocks when the record was last written, the
     // notices of missed alarms still open and whether any of them is on the desktop as well.
     WatchedFiles watchedFiles;
-    std::optional<FileIdentity> watchedFile;
+    std::optional<RecordedFile> watchedFile;
     std::optional<ClockReadings> watchWrittenAt;
     std::vector<IMessageBoxes::NoticeId> missedNotices;
     bool missedNotified = false;
@@ -338,10 +346,17 @@ private:
     mutable AlarmEventArray::Revision comparedRevision = 0;
     mutable bool comparedModified = false;
     bool askingToSave = false;
-    // storage/AlarmDlgHandOffs.cpp: the files handed over and not yet opened, in order.
+    // The files alarmFilePath and logFilePath led to when last opened or saved: a save refuses a name
+    // that leads to another file now (storage/AlarmDlgFiles.cpp, storage/AlarmDlgLogs.cpp).
+    FileIdentity alarmFileIdentity;
+    FileIdentity logFileIdentity;
+    // storage/AlarmDlgHandOffs.cpp: the files handed over and not yet opened, in order; whether Exit
+    // is asking or saving, and whether the program is ending, when none is taken.
     std::deque<QString> handOffs;
     bool handOffsPosted = false;
     bool openingHandOffs = false;
+    bool exiting = false;
+    bool handOffsRefused = false;
 
     friend class CAlarmDlgTestAccess;
 };

@@ -185,20 +185,20 @@ IMessageBoxes::SaveChangesAnswer FakeMessageBoxes::AskSaveChanges(const QString&
     return answer();
 }
 
-int FakeFileAccess::ReadAll(const QString& path, QByteArray& bytes)
+int FakeFileAccess::ReadAll(const QString& path, QByteArray& bytes, FileIdentity* read)
 {
     ++reads;
     if (const int error = std::exchange(failNextRead, 0))
         return error;
-    return real.ReadAll(path, bytes);
+    return real.ReadAll(path, bytes, read);
 }
 
-int FakeFileAccess::ReplaceWith(const QString& path, const QByteArray& bytes)
+IoResult FakeFileAccess::Replace(const QString& path, const QByteArray& bytes, FileIdentity& file)
 {
     ++writes;
     if (const int error = std::exchange(failNextWrite, 0))
-        return error;
-    return real.ReplaceWith(path, bytes);
+        return IoResult::Failed(error, path);
+    return real.Replace(path, bytes, file);
 }
 
 FakeMediaPlayer::FakeMediaPlayer(const FakeClock& clockSource, PlayerRole playerRole, std::int64_t length)

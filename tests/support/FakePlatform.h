@@ -109,8 +109,9 @@ private:
 // Real files, with failures injected on demand for the causes a test machine cannot produce.
 class FakeFileAccess final : public IFileAccess {
 public:
-    int ReadAll(const QString& path, QByteArray& bytes) override;
-    int ReplaceWith(const QString& path, const QByteArray& bytes) override;
+    using IFileAccess::ReadAll;
+    int ReadAll(const QString& path, QByteArray& bytes, FileIdentity* read) override;
+    IoResult Replace(const QString& path, const QByteArray& bytes, FileIdentity& file) override;
     // errno to fail the next read or write with (0: do the real thing).
     int failNextRead = 0;
     int failNextWrite = 0;
@@ -334,7 +335,7 @@ public:
         stored = failWrites ? QByteArray() : bytes;
     }
     void WaitForWrites() override { }
-    FileIdentity Identify(const QString& path) override { return real.Identify(path); }
+    RecordedFile Identify(const QString& path) override { return real.Identify(path); }
     QByteArray BootId() override { return bootId; }
 
     QByteArray stored;

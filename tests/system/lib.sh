@@ -20,6 +20,8 @@
 # same_file A B "what", start_session_bus, wm_state ID / map_state ID, tray_icons_of PID.
 # For the single-instance rule: start_together N [COMMAND...] (sets COPIES), running_of PID...,
 # at_most_one_running PID...
+# at_exit COMMAND... runs a command at the end, after every process started here has ended (to remove
+# what a test made outside the work folder); skip "why" ends a test that cannot run here as skipped.
 # For clocks that move: start_belvane_faked wall|all [ARGS...] (libfaketime, moved by $WORK/faketime).
 # For boxes beside the window: windows_besides PID MAIN, notice_text PID MAIN PATTERN.
 #
@@ -68,6 +70,19 @@ note()
     echo "$SYSTEM_TEST: $*"
 }
 
+# Ends the test as skipped (ctest's SKIP_RETURN_CODE), saying why.
+skip()
+{
+    echo "SKIP: $SYSTEM_TEST: $*"
+    exit 77
+}
+
+EXIT_COMMANDS=()
+at_exit()
+{
+    EXIT_COMMANDS+=("$(printf '%q ' "$@")")
+}
+
 # Ends every process started here, politely first, and removes the work folder.
 cleanup_started()
 {
@@ -86,6 +101,11 @@ cleanup_started()
         done
         kill -KILL -- "-$pid" 2>/dev/null || kill -KILL "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
+    done
+    local command
+    for ((i = ${#EXIT_COMMANDS[@]} - 1; i >= 0; i--)); do
+        command=${EXIT_COMMANDS[i]}
+        eval "$command" || true
     done
     if [ -n "${WORK:-}" ] && [ -d "$WORK" ]; then
         if [ "${BELVANE_KEEP_WORK:-0}" = 1 ]; then

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A hand-off that cannot happen fails loudly and leaves nothing behind. While a copy runs: a later
 # copy with a file and no session bus (an address where none listens) ends within the 2 s bound with
-# a non-zero status and one line saying why; with no bus address at all the same, and no bus daemon
+# a non-zero status and one line saying why, also for a name that holds a line break; with no bus address at all the same, and no bus daemon
 # is started for it; with the running copy stopped (SIGSTOP) the later copy gives up after 2 s with a
 # non-zero status, and once the running copy goes on (SIGCONT) it does not open the file behind the
 # user's back. --help and --version answer on stdout with 0; two files or a relative name from a
@@ -89,6 +89,10 @@ wait_until 10 "the running copy on the bus" dbus-send --session --print-reply --
 
 DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/no-bus-here failing_copy "no session bus" other.txt
 note "no session bus: status $EXIT_STATUS after $ELAPSED_MS ms: $REASON"
+# A line break in the name is shown escaped: still one line.
+DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/no-bus-here failing_copy "a name holding a line break" $'two\nlines.txt'
+case $REASON in *'two\nlines.txt could not be handed'*) ;; *) fail "the name with a line break was shown as: $REASON" ;; esac
+note "a name holding a line break fails on one line: $REASON"
 
 failing_copy_unset()
 {

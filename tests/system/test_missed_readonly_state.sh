@@ -7,12 +7,12 @@
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
 command -v openbox >/dev/null || fail "openbox is not installed (bash tools/deps.sh installs it)"
-command -v chattr >/dev/null || fail "chattr is not installed (e2fsprogs)"
+command -v chattr >/dev/null || skip "chattr is not installed (e2fsprogs)"
 export XDG_STATE_HOME=$HOME/.local/state
 STATE=$XDG_STATE_HOME/belvane
 RECORD=$STATE/last-watched
 # The folder is made changeable again whatever happens, or the work folder could not be removed.
-trap 'status=$?; chattr -i "$STATE" 2>/dev/null; (exit $status); cleanup_started' EXIT
+at_exit chattr -i "$STATE"
 
 T0=$(date +%s)
 TEA=$((T0 + 8))
@@ -31,7 +31,8 @@ wait_until 5 "the record naming list.txt" grep -q "^file .* $WORK/list.txt\$" "$
 send_keys "$MAIN" ctrl+x
 wait_for_exit "$BELVANE_PID" 5 "the first run after Ctrl+X"
 
-chattr +i "$STATE" 2>"$WORK/chattr.log" || fail "chattr +i on $STATE failed: $(cat "$WORK/chattr.log") (needs root and a file system that keeps the flag)"
+chattr +i "$STATE" 2>"$WORK/chattr.log" \
+    || skip "chattr +i on the state folder failed ($(cat "$WORK/chattr.log")): it takes root and a file system that keeps the flag"
 start_belvane list.txt
 MAIN=$(wait_for_window Belvane 15)
 PROMPT=$(wait_for_window "Auto Alert Message" 15)

@@ -4,7 +4,8 @@
 # recovery file is 0600 and the folder becomes 0700, and so is the dated copy the next start makes.
 # With the state folder a file, or read-only, the alarms go to $XDG_RUNTIME_DIR/belvane, and stderr
 # and the next start say so; a copy an earlier run left in a read-only folder is never written over;
-# with the runtime folder open to others too they go beside the alarm file under a hidden name; with
+# with the runtime folder open to others too they go beside the alarm file under a hidden name (its
+# folder's name not UTF-8, and stderr names it byte for byte); with
 # no place at all the program says so and ends with status 1. `belvane` naming the kept file
 # itself opens it from where the start moved it.
 source "$(dirname "$0")/lib.sh" "${1:-}"
@@ -128,15 +129,18 @@ cmp -s "$STATE/unsaved-alarms.txt" "$WORK/left-over.txt" || fail "the copy an ea
 grep -q "Second run" "$RUNTIME_KEPT/unsaved-alarms.txt" || fail "the runtime folder did not take the alarms: $(cat "$LOG")"
 note "read-only state folder: the earlier copy kept as it was, the new one in the runtime folder"
 
-# The runtime folder open to others too: beside the alarm file, hidden.
-mkdir "$WORK/alarms"
-printf '0\r\n' >"$WORK/alarms/list.txt"
+# The runtime folder open to others too: beside the alarm file, hidden. The folder's name is Latin-1,
+# not UTF-8: stderr names the copy byte for byte.
+BESIDE=$WORK/$(printf 'al\xe9rmes')
+mkdir "$BESIDE"
+printf '0\r\n' >"$BESIDE/list.txt"
 chmod 0755 "$XDG_RUNTIME_DIR"
-run_and_end "Beside the list" "$WORK/alarms/list.txt"
+run_and_end "Beside the list" "$BESIDE/list.txt"
 [ "$EXIT_STATUS" = 0 ] || fail "SIGTERM ended the program with status $EXIT_STATUS with the alarm file's folder free"
-grep -q "Beside the list" "$WORK/alarms/.unsaved-alarms.txt" || fail "no hidden copy beside the alarm file: $(cat "$LOG")"
-[ "$(mode_of "$WORK/alarms/.unsaved-alarms.txt")" = 600 ] || fail "the hidden copy is not 0600"
-note "runtime folder open to others: a hidden copy beside the alarm file"
+grep -q "Beside the list" "$BESIDE/.unsaved-alarms.txt" || fail "no hidden copy beside the alarm file: $(cat "$LOG")"
+[ "$(mode_of "$BESIDE/.unsaved-alarms.txt")" = 600 ] || fail "the hidden copy is not 0600"
+LC_ALL=C grep -qF "kept in $BESIDE/.unsaved-alarms.txt" "$LOG" || fail "stderr does not name the copy byte for byte: $(cat "$LOG")"
+note "runtime folder open to others: a hidden copy beside the alarm file, named byte for byte"
 
 # No place at all (no alarm file chosen): said, and status 1.
 run_and_end "Nowhere"

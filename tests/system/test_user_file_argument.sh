@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A file named on the command line, a file handed to a running copy, and the end by SIGTERM:
-# `belvane list.txt` (relative to the working folder) starts with that list, as Open gives it; while
+# `belvane list.txt` (relative to the working folder, after Qt's -visual and -icon with their values)
+# starts with that list, as Open gives it; while
 # that copy runs, `belvane other.txt` hands the file over the session bus and ends, and the running
 # copy opens it; a later copy with a file while an alarm is unsaved leaves the question to the running
 # copy, whose Cancel keeps the list; a copy without a file ends silently. SIGTERM with unsaved alarms
@@ -57,12 +58,15 @@ spawn "$WORK/dbus.log" dbus-daemon --session --nofork --nopidfile --address="uni
 wait_until 10 "the session bus listening" test -S "$WORK/bus"
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/bus
 
-start_belvane list.txt
+# Qt's own options with their values come first: Qt takes the values, and so does the program.
+VISUAL=$(xdpyinfo | awk '/default visual id:/ && !seen { print $4; seen = 1 }')
+[ -n "$VISUAL" ] || fail "xdpyinfo names no default visual"
+start_belvane -visual "$VISUAL" -icon "$WORK/no-such-icon.png" list.txt
 RUNNING=$BELVANE_PID
 MAIN=$(wait_for_window Belvane 15)
 save_as "$WORK/first.txt"
-same_file "$WORK/list.txt" "$WORK/first.txt" "belvane list.txt, then Save As"
-note "belvane list.txt starts with that list"
+same_file "$WORK/list.txt" "$WORK/first.txt" "belvane -visual ID -icon FILE list.txt, then Save As"
+note "belvane list.txt starts with that list, also after Qt's -visual ID and -icon FILE"
 
 later_copy other.txt
 # The running copy answered the call and opens the file from its event loop right after.

@@ -5,8 +5,11 @@
 # opens under the question, and after Discard they are opened in order (a missing one gets its box
 # before the next opens). Handed over under Save As, the name typed receives the alarms on screen
 # when Save As began, and the file opens after. A name that is not UTF-8 (Latin-1 "café") opens, from
-# a hand-off and from the command line. 3,200 Open calls in a row from one client: at most one box
-# at a time, two in all, calls beyond the waiting bound refused with a reason, memory bounded.
+# a hand-off and from the command line. Under the open File menu files wait until it closes. 3,200
+# Open calls in a row from one client: at most one box at a time, two in all, calls beyond the
+# waiting bound refused with a reason, memory bounded. Under Exit's question a file handed over is
+# refused (status 1, one line); a file left waiting when a signal ends the program is named on its
+# stderr.
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
 for tool in openbox dbus-daemon; do
@@ -120,6 +123,24 @@ save_as "$WORK/latin1-handed.txt"
 same_file "$WORK/$LATIN1" "$WORK/latin1-handed.txt" "a Latin-1 file name handed over"
 note "a file name that is not UTF-8 opens by hand-off"
 
+# Under the open File menu (a popup Qt shows without a modal run) two files wait: no box while it is
+# open; once it closes, the missing one's box, then the other file opens.
+send_keys "$MAIN" alt+f
+wait_until 5 "the File menu opening" has_other_window
+MENU_OPEN=$(other_windows)
+later_copy missing-under-menu.txt
+later_copy other.txt
+sleep 0.5
+[ "$(other_windows)" = "$MENU_OPEN" ] || fail "a file handed over under the File menu showed a window before it closed"
+send_keys "$MAIN" Escape
+wait_until 10 "the box about missing-under-menu.txt, once the menu closed" shows_other_than "$MENU_OPEN"
+send_keys "$(other_windows | head -n 1)" Return
+wait_until 5 "the box closing" _shows_only "$RUNNING" "$MAIN"
+sleep 0.3
+save_as "$WORK/after-menu.txt"
+same_file "$WORK/other.txt" "$WORK/after-menu.txt" "the file handed over under the File menu, once it closed"
+note "files handed over under the File menu wait until it closes"
+
 # Many calls from one client, each for a missing file.
 rss_kb()
 {
@@ -157,4 +178,43 @@ has_other_window && fail "belvane with a Latin-1 file name showed a box"
 save_as "$WORK/latin1-started.txt"
 same_file "$WORK/$LATIN1" "$WORK/latin1-started.txt" "a Latin-1 file name on the command line"
 note "a file name that is not UTF-8 opens from the command line"
+
+# Exit's question open: a file handed over is refused, so its copy never hears "taken" for a file
+# the program then drops; Cancel keeps the program and its list. Files waiting under About when a
+# signal ends the program are named on its stderr, byte for byte.
+send_keys "$MAIN" ctrl+x
+wait_for_exit "$RUNNING" 5 "the program after Ctrl+X"
+start_belvane
+RUNNING=$BELVANE_PID
+RUNNING_COPY=$BELVANE_COPIES
+MAIN=$(wait_for_window Belvane 15)
+send_keys "$MAIN" Tab Tab Tab Tab Tab Tab Tab Tab
+xdotool type --delay 20 "Call Ben"
+xdotool key Return
+send_keys "$MAIN" ctrl+x
+wait_until 10 "Exit's question" has_other_window
+start_belvane b.txt
+REFUSED=$BELVANE_PID
+BELVANE_PID=$RUNNING
+wait_for_exit "$REFUSED" 5 "the copy handing b.txt over under Exit's question"
+REASON=$(cat "$WORK/belvane.$BELVANE_COPIES.log")
+[ "$EXIT_STATUS" = 1 ] || fail "the copy handing b.txt over under Exit's question ended with status $EXIT_STATUS: $REASON"
+[ "$(grep -c . <<<"$REASON")" = 1 ] || fail "the refused copy wrote more than one line: $(cat -A <<<"$REASON")"
+case $REASON in *ending*) ;; *) fail "the refused copy said: $REASON" ;; esac
+send_keys "$(other_windows | head -n 1)" Escape
+wait_until 5 "the question closing on Esc (Cancel)" _shows_only "$RUNNING" "$MAIN"
+sleep 0.3
+is_running "$RUNNING" || fail "Cancel at Exit's question ended the program"
+has_other_window && fail "the refused file asked or opened after Cancel"
+note "under Exit's question a file handed over is refused with status 1: $REASON"
+
+send_keys "$MAIN" ctrl+F1
+wait_for_window "About Belvane" 10 >/dev/null
+later_copy "$LATIN1"
+kill -TERM "$RUNNING"
+wait_for_exit "$RUNNING" 10 "the program after SIGTERM under About"
+[ "$EXIT_STATUS" = 0 ] || fail "SIGTERM under About ended the program with status $EXIT_STATUS"
+LC_ALL=C grep -qF "$WORK/$LATIN1 was handed over by another copy and will not be opened" "$WORK/belvane.$RUNNING_COPY.log" \
+    || fail "stderr does not name the file left waiting: $(cat "$WORK/belvane.$RUNNING_COPY.log")"
+note "a file left waiting at SIGTERM is named on stderr byte for byte"
 note "passed"

@@ -11,6 +11,8 @@ private slots:
     void typedTextIsUtf8();
     void longTextsShowAPrefix_data();
     void longTextsShowAPrefix();
+    void namesStayOnOneLine_data();
+    void namesStayOnOneLine();
 };
 
 void TstByteText::bytesSurviveTheWidgets_data()
@@ -63,6 +65,25 @@ void TstByteText::longTextsShowAPrefix()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, shown);
     QCOMPARE(TextPrefixFromBytes(bytes, 4), shown);
+}
+
+void TstByteText::namesStayOnOneLine_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("a plain path as it is") << QByteArray("/home/ana/Config.txt") << QByteArray("/home/ana/Config.txt");
+    QTest::newRow("Latin-1 and UTF-8 bytes as they are")
+        << QByteArray("/w\xf6rk/caf\xc3\xa9.txt") << QByteArray("/w\xf6rk/caf\xc3\xa9.txt");
+    QTest::newRow("line breaks escaped") << QByteArray("a\nb\r\nc\rd") << QByteArray(R"(a\nb\r\nc\rd)");
+    QTest::newRow("other controls in hex")
+        << QByteArray("t\tab\x1b[31m\x7f\0", 11) << QByteArray(R"(t\tab\x1b[31m\x7f\x00)");
+}
+
+void TstByteText::namesStayOnOneLine()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QByteArray, line);
+    QCOMPARE(OneLineBytes(TextFromBytes(bytes)), line);
 }
 
 QTEST_APPLESS_MAIN(TstByteText)

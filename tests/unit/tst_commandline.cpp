@@ -36,6 +36,13 @@ void TstCommandLine::parse_data()
                                                      << Action::Run << QByteArray("/w\xf6rk/caf\xe9.txt");
     QTest::newRow("Qt's option with its value")
         << QByteArrayList { "-platform", "xcb", "Config.txt" } << work << Action::Run << QByteArray("/work/Config.txt");
+    for (const char* option : { "-platform", "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry",
+             "-qwindowicon", "-qwindowtitle", "-session", "-display", "-name", "-visual", "-geometry", "-title",
+             "-icon", "-style", "-stylesheet", "--display" })
+        QTest::addRow("Qt's %s with its value", option) << QByteArrayList { option, "value.txt", "Config.txt" } << work
+                                                        << Action::Run << QByteArray("/work/Config.txt");
+    QTest::newRow("Qt's options without a value") << QByteArrayList { "-reverse", "-nograb", "-widgetcount",
+        "Config.txt" } << work << Action::Run << QByteArray("/work/Config.txt");
     QTest::newRow("Qt's option with =") << QByteArrayList { "-style=fusion", "Config.txt" } << work << Action::Run
                                         << QByteArray("/work/Config.txt");
     QTest::newRow("a file after --") << QByteArrayList { "--", "-odd name.txt" } << work << Action::Run

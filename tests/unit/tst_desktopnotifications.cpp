@@ -3,10 +3,12 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -95,11 +97,14 @@ private slots:
     void eachKindReplacesItsOwnAndWithdrawCloses();
     void requestsWhileTheServerIsSlow();
     void actionsAndClosesFromTheServer();
+    void bystanderSignalsAreIgnored();
 
 private:
     QTemporaryDir configDir;
     QProcess busDaemon;
     std::unique_ptr<QDBusConnection> serverBus;
+    // Another program of the session, on a connection of its own.
+    std::unique_ptr<QDBusConnection> bystanderBus;
     std::unique_ptr<FakeServer> server;
 };
 
@@ -133,6 +138,9 @@ void TstDesktopNotifications::initTestCase()
     serverBus = std::make_unique<QDBusConnection>(
         QDBusConnection::connectToBus(QString::fromLatin1(address), QStringLiteral("fake-server")));
     QVERIFY(serverBus->isConnected());
+    bystanderBus = std::make_unique<QDBusConnection>(
+        QDBusConnection::connectToBus(QString::fromLatin1(address), QStringLiteral("bystander")));
+    QVERIFY(bystanderBus->isConnected());
 }
 
 void TstDesktopNotifications::init()
@@ -153,7 +161,9 @@ void TstDesktopNotifications::cleanup()
 void TstDesktopNotifications::cleanupTestCase()
 {
     serverBus.reset();
+    bystanderBus.reset();
     QDBusConnection::disconnectFromBus(QStringLiteral("fake-server"));
+    QDBusConnection::disconnectFromBus(QStringLiteral("bystander"));
     busDaemon.kill();
     busDaemon.waitForFinished(5000);
 }
@@ -289,6 +299,37 @@ void TstDesktopNotifications::actionsAndClosesFromTheServer()
     QTRY_COMPARE(server->notified.size(), std::size_t(3));
     QCOMPARE(server->notified[2].replacesId, 0u);
     QVERIFY(server->closed.isEmpty());
+}
+
+// Any connection may broadcast a signal on the server's path and interface; only the server that gave
+// the id speaks for the notification.
+void TstDesktopNotifications::bystanderSignalsAreIgnored()
+{
+    QtDesktopNotifications client;
+    std::vector<std::pair<Kind, QString>> chosen;
+    client.SetActionHandler([&](Kind kind, const QString& key) { chosen.emplace_back(kind, key); });
+    client.Show(Kind::Ringing, QStringLiteral("Alarm ringing"), QStringLiteral("Tea"),
+        { { QStringLiteral("snooze"), QStringLiteral("Snooze") } });
+    QTRY_COMPARE(server->notified.size(), std::size_t(1));
+    const uint ringingId = 101;
+
+    const auto broadcast = [&](const QString& name, const QVariant& argument) {
+        bystanderBus->send(QDBusMessage::createSignal(kPath, kInterface, name) << ringingId << argument);
+    };
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("action \"snooze\" ignored: sent by :")));
+    broadcast(QStringLiteral("ActionInvoked"), QStringLiteral("snooze"));
+    broadcast(QStringLiteral("NotificationClosed"), 2u);
+    // A round trip through the bus daemon: it has passed both signals on before it answers, so they
+    // reach the client ahead of the server's.
+    QVERIFY(bystanderBus->interface()->isServiceRegistered(kInterface).value());
+    server->Emit(QStringLiteral("ActionInvoked"), ringingId, QStringLiteral("stop"));
+
+    QTRY_COMPARE(chosen.size(), std::size_t(1));
+    QCOMPARE(chosen.front().second, QStringLiteral("stop"));
+    // Still open: a replacement carries the id.
+    client.Show(Kind::Ringing, QStringLiteral("Alarm ringing"), QStringLiteral("Post"), {});
+    QTRY_COMPARE(server->notified.size(), std::size_t(2));
+    QCOMPARE(server->notified[1].replacesId, ringingId);
 }
 
 QTEST_GUILESS_MAIN(TstDesktopNotifications)

@@ -9,12 +9,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -45,9 +50,16 @@ private slots:
     void killedSaveLeavesOldOrNewFileWhole_data();
     void killedSaveLeavesOldOrNewFileWhole();
     void ownerThatCannotBeKeptMeansInPlace();
+    void newFileTakesTheUmask_data();
     void newFileTakesTheUmask();
     void inPlaceSaveRefusesSwappedTarget_data();
     void inPlaceSaveRefusesSwappedTarget();
+    void plantedLinkIsRefused();
+    void rememberedFile_data();
+    void rememberedFile();
+    void swapLoopNeverWritesThroughTheLink();
+    void aclIsKept_data();
+    void aclIsKept();
 };
 
 void TstFileAccess::errorsNameTheCause()
@@ -189,6 +201,44 @@ int RefuseOwner(int /*fd*/, uid_t /*owner*/, gid_t /*group*/)
     errno = EPERM;
     return -1;
 }
+
+// POSIX ACLs as the kernel keeps them in an extended attribute: a version, then tag, permissions and
+// id for each entry, in the order of the tags.
+const char* const kAccessAcl = "system.posix_acl_access";
+const char* const kDefaultAcl = "system.posix_acl_default";
+constexpr quint16 kUserObj = 0x01;
+constexpr quint16 kUser = 0x02;
+constexpr quint16 kGroupObj = 0x04;
+constexpr quint16 kMask = 0x10;
+constexpr quint16 kOther = 0x20;
+struct AclEntry {
+    quint16 tag;
+    quint16 permissions;
+    quint32 id = 0xffffffffu;
+};
+QByteArray Acl(std::initializer_list<AclEntry> entries)
+{
+    QByteArray acl;
+    const auto put = [&acl](auto value) { acl.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    put(quint32 { 2 });
+    for (const AclEntry& entry : entries) {
+        put(entry.tag);
+        put(entry.permissions);
+        put(entry.id);
+    }
+    return acl;
+}
+bool SetAclOf(const QString& path, const char* name, const QByteArray& acl)
+{
+    return ::setxattr(QFile::encodeName(path).constData(), name, acl.constData(), size_t(acl.size()), 0) == 0;
+}
+// The ACL, or "none".
+QByteArray AclOf(const QString& path)
+{
+    char buffer[512];
+    const ssize_t size = ::getxattr(QFile::encodeName(path).constData(), kAccessAcl, buffer, sizeof buffer);
+    return size < 0 ? QByteArray("none") : QByteArray(buffer, size);
+}
 }
 
 void TstFileAccess::ownerThatCannotBeKeptMeansInPlace()
@@ -210,15 +260,32 @@ void TstFileAccess::ownerThatCannotBeKeptMeansInPlace()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList { "Config.txt" });
 }
 
+void TstFileAccess::newFileTakesTheUmask_data()
+{
+    QTest::addColumn<uint>("mask");
+    QTest::addColumn<bool>("defaultAcl"); // the folder's: the owner and the group may read and write
+    QTest::addColumn<uint>("mode");
+    QTest::newRow("umask 027") << 027u << false << 0640u;
+    QTest::newRow("umask 077") << 077u << false << 0600u;
+    QTest::newRow("umask 000") << 000u << false << 0666u;
+    QTest::newRow("the folder's default ACL over umask 002") << 002u << true << 0660u;
+}
+
+// A new file is made as open(2) makes one: the umask, or the folder's default ACL in its place.
 void TstFileAccess::newFileTakesTheUmask()
 {
+    QFETCH(uint, mask);
+    QFETCH(bool, defaultAcl);
+    QFETCH(uint, mode);
     QTemporaryDir dir;
-    const mode_t mask = ::umask(027);
+    if (defaultAcl && !SetAclOf(dir.path(), kDefaultAcl, Acl({ { kUserObj, 6 }, { kGroupObj, 6 }, { kOther, 0 } })))
+        QSKIP("the file system keeps no ACLs");
+    const mode_t before = ::umask(mask);
     PosixFileAccess files;
     const int error = files.ReplaceWith(dir.filePath("New.txt"), "0\r\n");
-    QCOMPARE(::umask(mask), mode_t { 027 });
+    QCOMPARE(::umask(before), mode_t { mask });
     QCOMPARE(error, 0);
-    QCOMPARE(StatOf(dir.filePath("New.txt")).st_mode & 07777, 0640u);
+    QCOMPARE(StatOf(dir.filePath("New.txt")).st_mode & 07777, mode);
 }
 
 void TstFileAccess::inPlaceSaveRefusesSwappedTarget_data()
@@ -254,6 +321,212 @@ void TstFileAccess::inPlaceSaveRefusesSwappedTarget()
     QCOMPARE(ReadFile(moved), QByteArray("old"));
     QCOMPARE(ReadFile(path), QByteArray("other's"));
     QCOMPARE(QFileInfo(path).isSymLink(), asLink);
+}
+
+// Another user's link where others may write the folder: refused with the link's name, and neither the
+// link nor the file it leads to is changed.
+void TstFileAccess::plantedLinkIsRefused()
+{
+    QTemporaryDir dir;
+    const QString shared = dir.filePath("shared");
+    const QString link = shared + "/Config.txt";
+    const QString secret = dir.filePath("secret.txt");
+    QVERIFY(QDir().mkdir(shared));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 02777), 0);
+    WriteFile(secret, "secret");
+    QVERIFY(QFile::link(secret, link));
+    if (::lchown(QFile::encodeName(link).constData(), 65534, 65534) != 0)
+        QSKIP("a link of another user takes root to make");
+
+    PosixFileAccess files;
+    FileIdentity any;
+    const IoResult result = files.Replace(link, "0\r\n", any);
+    QCOMPARE(result.error, kErrorForeignLink);
+    QCOMPARE(FileErrorMessage(result), link + " is a link made by another user; it was left as it was.");
+    QCOMPARE(ReadFile(secret), QByteArray("secret"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList { "Config.txt" });
+}
+
+void TstFileAccess::rememberedFile_data()
+{
+    QTest::addColumn<QString>("change"); // what happens to the name between Open and Save
+    QTest::addColumn<bool>("remembered"); // false: Save As, with nothing to compare
+    QTest::addColumn<int>("error");
+    QTest::newRow("nothing") << "" << true << 0;
+    QTest::newRow("saved once before") << "saved" << true << 0;
+    QTest::newRow("the user's link to it in its place") << "link" << true << 0;
+    QTest::newRow("another file renamed over it") << "replaced" << true << int(kErrorFileSwapped);
+    QTest::newRow("another user's open file in its place") << "theirs" << true << int(kErrorFileSwapped);
+    QTest::newRow("removed") << "removed" << true << int(kErrorFileSwapped);
+    QTest::newRow("another file, chosen with Save As") << "replaced" << false << 0;
+}
+
+// Save writes only while the name leads to the file that was opened (or saved) there.
+void TstFileAccess::rememberedFile()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, remembered);
+    QFETCH(int, error);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Config.txt");
+    const QString other = dir.filePath("other.txt");
+    WriteFile(path, "opened");
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0600), 0);
+    PosixFileAccess files;
+    QByteArray bytes;
+    FileIdentity file;
+    QCOMPARE(files.ReadAll(path, bytes, &file), 0);
+    QVERIFY(file.known);
+
+    WriteFile(other, "other's");
+    if (change == "saved") {
+        QVERIFY(files.Replace(path, "first save", file).Ok());
+    } else if (change == "link") {
+        QVERIFY(QFile::rename(path, dir.filePath("moved.txt")));
+        QVERIFY(QFile::link(dir.filePath("moved.txt"), path));
+    } else if (change == "replaced" || change == "theirs") {
+        if (change == "theirs") {
+            QCOMPARE(::chmod(QFile::encodeName(other).constData(), 0666), 0);
+            if (::chown(QFile::encodeName(other).constData(), 65534, 65534) != 0)
+                QSKIP("a file of another user takes root to make");
+        }
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    } else if (change == "removed") {
+        QVERIFY(QFile::remove(path));
+    }
+    const QByteArray before = ReadFile(path);
+    if (!remembered)
+        file = {};
+
+    const IoResult result = files.Replace(path, "saved", file);
+    QCOMPARE(result.error, error);
+    QCOMPARE(ReadFile(path), error == 0 ? QByteArray("saved") : before);
+    if (error != 0)
+        return;
+    // The file saved is the one the next save compares with.
+    const struct stat now = StatOf(QFileInfo(path).canonicalFilePath());
+    QCOMPARE(file.inode, quint64(now.st_ino));
+    QVERIFY(files.Replace(path, "again", file).Ok());
+}
+
+// Another member swaps the shared name with a link to the user's private file as fast as he can while
+// the user saves: each save is refused or written to a file at the shared name, never through the
+// link, and the list keeps the shared file's permissions.
+void TstFileAccess::swapLoopNeverWritesThroughTheLink()
+{
+    QTemporaryDir dir;
+    const QString shared = dir.filePath("shared");
+    const QString path = shared + "/alarms.txt";
+    const QString planted = shared + "/planted";
+    const QString secret = dir.filePath("important.txt");
+    QVERIFY(QDir().mkdir(shared));
+    QCOMPARE(::chmod(QFile::encodeName(shared).constData(), 02777), 0);
+    WriteFile(secret, "important");
+    QCOMPARE(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    WriteFile(path, "0\r\n");
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0664), 0);
+    QVERIFY(QFile::link(secret, planted));
+    if (::lchown(QFile::encodeName(planted).constData(), 65534, 65534) != 0)
+        QSKIP("a link of another user takes root to make");
+    PosixFileAccess files;
+    QByteArray bytes;
+    FileIdentity file;
+    QCOMPARE(files.ReadAll(path, bytes, &file), 0);
+
+    std::atomic<bool> done = false;
+    std::atomic<int> swaps = 0;
+    std::thread attacker([&] {
+        const QByteArray a = QFile::encodeName(path);
+        const QByteArray b = QFile::encodeName(planted);
+        while (!done) {
+            if (::renameat2(AT_FDCWD, a.constData(), AT_FDCWD, b.constData(), RENAME_EXCHANGE) == 0)
+                ++swaps;
+        }
+    });
+    int written = 0;
+    int refused = 0;
+    QByteArray last;
+    for (int save = 0; save < 150; ++save) {
+        const QByteArray content = "save " + QByteArray::number(save) + "\r\n";
+        const IoResult result = files.Replace(path, content, file);
+        if (result.Ok()) {
+            ++written;
+            last = content;
+        } else {
+            QVERIFY2(result.error == kErrorFileSwapped || result.error == kErrorForeignLink,
+                qPrintable(FileErrorMessage(result)));
+            ++refused;
+        }
+    }
+    done = true;
+    attacker.join();
+    qInfo("%d swaps, %d saves written, %d refused", swaps.load(), written, refused);
+
+    QCOMPARE(ReadFile(secret), QByteArray("important"));
+    QCOMPARE(StatOf(secret).st_mode & 07777, 0600u);
+    // The file the last save wrote is at one of the two names, with its bytes and the shared mode.
+    bool found = !file.known || written == 0;
+    for (const QString& name : { path, planted }) {
+        const struct stat info = StatOf(name);
+        if (!S_ISREG(info.st_mode))
+            continue;
+        QCOMPARE(info.st_mode & 07777, 0664u);
+        if (quint64(info.st_ino) == file.inode) {
+            QCOMPARE(ReadFile(name), written > 0 ? last : QByteArray("0\r\n"));
+            found = true;
+        }
+    }
+    QVERIFY(found);
+}
+
+void TstFileAccess::aclIsKept_data()
+{
+    QTest::addColumn<bool>("fileAcl"); // an entry that keeps nobody (65534) out
+    QTest::addColumn<bool>("folderDefault"); // a default ACL on the folder, which a new file takes
+    QTest::addColumn<bool>("refuseAcl"); // the new file cannot be given one
+    QTest::addColumn<bool>("sameInode"); // written in place
+    QTest::newRow("an entry that keeps a user out") << true << false << false << false;
+    QTest::newRow("the same in a folder with a default ACL") << true << true << false << false;
+    QTest::newRow("no ACL in a folder with a default ACL") << false << true << false << false;
+    QTest::newRow("an ACL the new file cannot be given: in place") << true << false << true << true;
+}
+
+// A save keeps the file's access ACL, and gives the list none that the file did not have.
+void TstFileAccess::aclIsKept()
+{
+    QFETCH(bool, fileAcl);
+    QFETCH(bool, folderDefault);
+    QFETCH(bool, refuseAcl);
+    QFETCH(bool, sameInode);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Config.txt");
+    WriteFile(path, "old");
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    const QByteArray acl = Acl({ { kUserObj, 6 }, { kUser, 0, 65534 }, { kGroupObj, 4 }, { kMask, 4 }, { kOther, 0 } });
+    if ((fileAcl && !SetAclOf(path, kAccessAcl, acl))
+        || (folderDefault
+            && !SetAclOf(dir.path(), kDefaultAcl, Acl({ { kUserObj, 7 }, { kGroupObj, 7 }, { kOther, 7 } }))))
+        QSKIP("the file system keeps no ACLs");
+    const QByteArray before = AclOf(path);
+    const ino_t inode = StatOf(path).st_ino;
+
+    PosixFileAccess files({}, [&](int fd, const QByteArray& wanted) {
+        if (refuseAcl) {
+            errno = EPERM;
+            return -1;
+        }
+        return wanted.isEmpty() ? ::fremovexattr(fd, kAccessAcl) == 0 || errno == ENODATA ? 0 : -1
+                                : ::fsetxattr(fd, kAccessAcl, wanted.constData(), size_t(wanted.size()), 0);
+    });
+    QCOMPARE(files.ReplaceWith(path, "new"), 0);
+
+    QCOMPARE(ReadFile(path), QByteArray("new"));
+    QCOMPARE(StatOf(path).st_ino == inode, sameInode);
+    QCOMPARE(AclOf(path), fileAcl ? acl : QByteArray("none"));
+    QCOMPARE(AclOf(path), before);
+    QCOMPARE(StatOf(path).st_mode & 07777, 0640u);
 }
 
 QTEST_APPLESS_MAIN(TstFileAccess)

@@ -38,6 +38,8 @@ private slots:
     void secondPlaces_data();
     void secondPlaces();
     void leftOversAreClaimedOnce();
+    void onlyOurOwnCopyIsClaimed_data();
+    void onlyOurOwnCopyIsClaimed();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -213,6 +215,52 @@ void TstRecoveryFile::leftOversAreClaimedOnce()
     QVERIFY(second.at(0).path != first);
     QCOMPARE(Fixtures::ReadFile(first), kAlarms);
     QCOMPARE(Fixtures::ReadFile(second.at(0).path), QByteArray("0\r\n"));
+}
+
+void TstRecoveryFile::onlyOurOwnCopyIsClaimed_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("claimed");
+    QTest::newRow("our own copy") << "ours" << true;
+    QTest::newRow("a hard link to the team's list") << "hard link" << false;
+    QTest::newRow("a symbolic link to the team's list") << "link" << false;
+    QTest::newRow("another user's file") << "theirs" << false;
+}
+
+// Beside a shared alarm file, where other members may put anything under the hidden name: only a
+// file of ours with no other name is moved aside and closed, never the team's list.
+void TstRecoveryFile::onlyOurOwnCopyIsClaimed()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, claimed);
+    const QString folder = dir->filePath(QStringLiteral("alarms"));
+    const QString list = folder + QStringLiteral("/list.txt");
+    const QString copy = folder + QStringLiteral("/.unsaved-alarms.txt");
+    QVERIFY(QDir().mkdir(folder));
+    Fixtures::WriteFile(list, kAlarms);
+    QVERIFY(::chmod(QFile::encodeName(list).constData(), 0664) == 0);
+    if (how == QLatin1String("hard link")) {
+        QVERIFY(::link(QFile::encodeName(list).constData(), QFile::encodeName(copy).constData()) == 0);
+    } else if (how == QLatin1String("link")) {
+        QVERIFY(QFile::link(list, copy));
+    } else {
+        Fixtures::WriteFile(copy, kAlarms);
+        QVERIFY(::chmod(QFile::encodeName(copy).constData(), 0644) == 0);
+        if (how == QLatin1String("theirs") && ::chown(QFile::encodeName(copy).constData(), 65534, 65534) != 0)
+            QSKIP("a file of another user takes root to make");
+    }
+
+    const QList<RecoveryFile::Kept> found = RecoveryFile::ClaimLeftOvers(list);
+    QCOMPARE(found.size(), claimed ? 1 : 0);
+    QCOMPARE(ModeOf(list), 0664u);
+    QCOMPARE(Fixtures::ReadFile(list), kAlarms);
+    QCOMPARE(QFileInfo::exists(copy) || QFileInfo(copy).isSymLink(), !claimed);
+    if (claimed) {
+        QCOMPARE(ModeOf(found.at(0).path), 0600u);
+        QCOMPARE(Fixtures::ReadFile(found.at(0).path), kAlarms);
+    } else {
+        QCOMPARE(NamesIn(folder), QStringList({ ".unsaved-alarms.txt", "list.txt" }));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstRecoveryFile)

@@ -66,7 +66,7 @@ void UseZone(const QByteArray& zone)
 }
 
 Q_DECLARE_METATYPE(FileWatch)
-Q_DECLARE_METATYPE(FileIdentity)
+Q_DECLARE_METATYPE(RecordedFile)
 
 class TstWatchedFiles : public QObject {
     Q_OBJECT
@@ -259,24 +259,24 @@ void TstWatchedFiles::writtenRecordReadsBackTheSame()
 
 void TstWatchedFiles::filesAreFoundByPathOrAfterARename_data()
 {
-    QTest::addColumn<FileIdentity>("opened");
+    QTest::addColumn<RecordedFile>("opened");
     QTest::addColumn<QByteArray>("found");
     // The entries after the opened file took its place: an entry of its path or inode goes.
     QTest::addColumn<int>("entries");
-    QTest::newRow("the same file") << FileIdentity { "/a", 1, 10, 100 } << QByteArray("/a") << 2;
-    QTest::newRow("saved since (a new inode)") << FileIdentity { "/a", 1, 77, 300 } << QByteArray("/a") << 2;
-    QTest::newRow("renamed") << FileIdentity { "/renamed", 1, 20, 200 } << QByteArray("/b") << 2;
-    QTest::newRow("another file in a freed inode") << FileIdentity { "/c", 1, 20, 999 } << QByteArray() << 2;
-    QTest::newRow("the same inode on another device") << FileIdentity { "/d", 2, 20, 200 } << QByteArray() << 3;
+    QTest::newRow("the same file") << RecordedFile { "/a", 1, 10, 100 } << QByteArray("/a") << 2;
+    QTest::newRow("saved since (a new inode)") << RecordedFile { "/a", 1, 77, 300 } << QByteArray("/a") << 2;
+    QTest::newRow("renamed") << RecordedFile { "/renamed", 1, 20, 200 } << QByteArray("/b") << 2;
+    QTest::newRow("another file in a freed inode") << RecordedFile { "/c", 1, 20, 999 } << QByteArray() << 2;
+    QTest::newRow("the same inode on another device") << RecordedFile { "/d", 2, 20, 200 } << QByteArray() << 3;
 }
 
 void TstWatchedFiles::filesAreFoundByPathOrAfterARename()
 {
-    QFETCH(FileIdentity, opened);
+    QFETCH(RecordedFile, opened);
     QFETCH(QByteArray, found);
     QFETCH(int, entries);
     WatchedFiles record;
-    for (const FileIdentity& file : { FileIdentity { "/a", 1, 10, 100 }, FileIdentity { "/b", 1, 20, 200 } }) {
+    for (const RecordedFile& file : { RecordedFile { "/a", 1, 10, 100 }, RecordedFile { "/b", 1, 20, 200 } }) {
         FileWatch watch = Earlier();
         watch.file = file;
         record.Update(watch);

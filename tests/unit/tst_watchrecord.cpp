@@ -108,7 +108,7 @@ void TstWatchRecord::readOnlyWhatPassesTheCheck_data()
     QTest::addColumn<QString>("planted");
     QTest::addColumn<bool>("read");
     QTest::newRow("the record as written") << "" << true;
-    QTest::newRow("the folder open to others: closed first") << "open folder" << true;
+    QTest::newRow("the folder open to others") << "open folder" << false;
     QTest::newRow("the folder a link to another") << "linked folder" << false;
     QTest::newRow("the folder another user's") << "their folder" << false;
     QTest::newRow("the record another user's") << "their record" << false;
@@ -147,8 +147,6 @@ void TstWatchRecord::readOnlyWhatPassesTheCheck()
         QVERIFY(file.resize(qint64 { 2 } << 20));
     }
     QCOMPARE(WatchRecordFile().Read(), read ? kRecord : QByteArray());
-    if (planted == QLatin1String("open folder"))
-        QCOMPARE(ModeOf(Folder()), 0700u);
 }
 
 void TstWatchRecord::filesAreIdentifiedAsTheyAre()
@@ -158,7 +156,7 @@ void TstWatchRecord::filesAreIdentifiedAsTheyAre()
     const QString link = dir->filePath(QStringLiteral("link.txt"));
     QVERIFY(QFile::link(file, link));
     WatchRecordFile record;
-    const FileIdentity identity = record.Identify(link);
+    const RecordedFile identity = record.Identify(link);
     struct stat info = {};
     QCOMPARE(::stat(QFile::encodeName(file).constData(), &info), 0);
     QCOMPARE(identity.path, QFile::encodeName(QFileInfo(file).canonicalFilePath()));
@@ -166,7 +164,7 @@ void TstWatchRecord::filesAreIdentifiedAsTheyAre()
     QCOMPARE(identity.inode, static_cast<std::uint64_t>(info.st_ino));
     QVERIFY(identity.modifiedNs != 0);
     // A file that is not there keeps its name, unresolved.
-    const FileIdentity missing = record.Identify(dir->filePath(QStringLiteral("gone.txt")));
+    const RecordedFile missing = record.Identify(dir->filePath(QStringLiteral("gone.txt")));
     QCOMPARE(missing.path, QFile::encodeName(dir->filePath(QStringLiteral("gone.txt"))));
     QCOMPARE(missing.inode, std::uint64_t(0));
     QVERIFY(!record.BootId().isEmpty());

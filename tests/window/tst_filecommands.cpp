@@ -93,6 +93,7 @@ private slots:
     void injectedFailures_data();
     void injectedFailures();
     void failedSaveKeepsThePathForTheNextSave();
+    void fileReplacedSinceOpenIsLeftAlone();
     void diskFullForRealKeepsTheOldFile();
     void newResetsTheWholeProgram();
 
@@ -357,6 +358,39 @@ void TstFileCommands::failedSaveKeepsThePathForTheNextSave()
     dlg.OnCommand(ID_FILE_SAVE, CommandSource::Menu);
     QCOMPARE(fake.fileDialogs.requests.size(), 1u);
     QCOMPARE(ReadFile(path), kExample);
+    QCOMPARE(fake.messages.errors.size(), 1);
+}
+
+// Another file took the opened file's name: Save refuses it and says why, the list stays unsaved, and
+// Save As to that name is the user's word to replace it.
+void TstFileCommands::fileReplacedSinceOpenIsLeftAlone()
+{
+    FakePlatform fake;
+    CAlarmDlg dlg(fake.Get());
+    const QString path = dir.filePath("Three.txt");
+    const QString theirs = dir.filePath("theirs.txt");
+    WriteFile(path, WriteAlarmFile(kThree));
+    fake.fileDialogs.Queue(path);
+    dlg.OnCommand(ID_FILE_OPEN, CommandSource::Menu);
+    AddThroughForm(FormDriver(dlg), kWakeUp);
+    WriteFile(theirs, "their list");
+    QVERIFY(::rename(QFile::encodeName(theirs).constData(), QFile::encodeName(path).constData()) == 0);
+
+    const QString refusal = path
+        + " was replaced by another file, or removed, since it was opened or saved; nothing "
+          "was written.";
+    QTest::ignoreMessage(QtWarningMsg, qPrintable("The alarms were not saved: " + refusal));
+    dlg.OnCommand(ID_FILE_SAVE, CommandSource::Accelerator);
+    QCOMPARE(fake.messages.errors, QStringList { refusal });
+    QCOMPARE(ReadFile(path), QByteArray("their list"));
+    // Still unsaved: New asks first.
+    fake.messages.QueueSaveChanges(IMessageBoxes::SaveChangesAnswer::Cancel);
+    dlg.OnCommand(ID_FILE_NEW, CommandSource::Menu);
+    QCOMPARE(fake.messages.questions.size(), 1);
+
+    fake.fileDialogs.Queue(path);
+    dlg.OnCommand(ID_FILE_SAVEAS, CommandSource::Menu);
+    QCOMPARE(ReadFile(path), WriteAlarmFile(Alarms({ kThree.At(0), kThree.At(1), kThree.At(2), kWakeUp.At(0) })));
     QCOMPARE(fake.messages.errors.size(), 1);
 }
 

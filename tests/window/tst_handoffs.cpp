@@ -7,8 +7,10 @@
 #include "ui/ResourceIds.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -73,6 +75,9 @@ private slots:
     void eachAfterItsOwnQuestion();
     void failuresGatheredBetweenOpens();
     void queueIsBounded();
+    void refusedWhileExitAsks_data();
+    void refusedWhileExitAsks();
+    void waitingFilesDroppedAtTheEnd();
 
 private:
     QTemporaryDir dir;
@@ -97,7 +102,7 @@ void TstHandOffs::waitsUnderEveryModalWindow_data()
 {
     QTest::addColumn<QString>("window");
     for (const char* window : { "the question", "Save As", "Open", "an error box", "About", "the log viewer",
-             "the list's menu", "the prompt" })
+             "the list's menu", "the prompt", "the File menu", "an edit box's menu" })
         QTest::newRow(window) << window;
 }
 
@@ -154,6 +159,21 @@ void TstHandOffs::waitsUnderEveryModalWindow()
         });
         w.dlg.show();
         FormDriver(w.dlg).RightClickRow(0);
+    } else if (window == QLatin1String("the File menu") || window == QLatin1String("an edit box's menu")) {
+        // Popups that Qt shows without a modal run: the menu bar's menu, an edit box's own menu.
+        w.dlg.activateWindow();
+        if (window == QLatin1String("the File menu")) {
+            w.dlg.MenuBar()->setActiveAction(w.dlg.MenuBar()->actions().front());
+        } else {
+            auto* message = w.At<QLineEdit>(IDC_MESSAGE);
+            QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(5, 5), message->mapToGlobal(QPoint(5, 5)));
+            QCoreApplication::sendEvent(message, &menuEvent);
+        }
+        QWidget* popup = QApplication::activePopupWidget();
+        QVERIFY(popup);
+        handOff();
+        QTest::keyClick(popup, Qt::Key_Escape);
+        QVERIFY(!QApplication::activePopupWidget());
     } else if (window == QLatin1String("the prompt")) {
         // "Soon" rings a second in, with its prompt.
         w.fake.modal.QueueDialog(dialogAnswer(QDialog::Rejected));
@@ -246,6 +266,88 @@ void TstHandOffs::queueIsBounded()
     QCOMPARE(lines.size(), 12);
     QCOMPARE(lines.front(), QStringLiteral("64 files handed over could not be opened:"));
     QCOMPARE(lines.back(), QStringLiteral("and 54 more."));
+}
+
+void TstHandOffs::refusedWhileExitAsks_data()
+{
+    QTest::addColumn<Answer>("answer");
+    // Save As's answer when Save needs one (no file chosen yet): a path, or empty for Cancel.
+    QTest::addColumn<QString>("saveAs");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("the question, Discard") << Answer::Discard << QString() << true;
+    QTest::newRow("the question, Cancel") << Answer::Cancel << QString() << false;
+    QTest::newRow("its Save As, a name chosen") << Answer::Save << QStringLiteral("Saved.txt") << true;
+    QTest::newRow("its Save As, cancelled") << Answer::Save << QStringLiteral("") << false;
+}
+
+// A file handed over while Exit asks or saves is refused, so that its copy never hears "taken" for a
+// file the program then drops; once Exit is cancelled, files are taken again.
+void TstHandOffs::refusedWhileExitAsks()
+{
+    QFETCH(Answer, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, ends);
+    Window w;
+    if (saveAs.isNull())
+        w.Open(listPath);
+    w.AddThroughForm(QStringLiteral("Call Ana"));
+    const QStringList onScreen = w.List();
+    QString refusal;
+    const auto handOff = [&] { refusal = w.dlg.HandOffFile(handedPath); };
+    QTest::ignoreMessage(QtWarningMsg,
+        qPrintable(QStringLiteral("a hand-off of %1 was refused: the program is ending").arg(handedPath)));
+    if (saveAs.isNull()) {
+        w.fake.messages.QueueSaveChanges([&, answer] {
+            handOff();
+            return answer;
+        });
+    } else {
+        w.fake.messages.QueueSaveChanges(answer);
+        w.fake.fileDialogs.whileOpen = handOff;
+        w.fake.fileDialogs.Queue(saveAs.isEmpty() ? std::nullopt : std::optional(dir.filePath(saveAs)));
+    }
+
+    QTest::keyClick(w.At(IDC_MESSAGE), Qt::Key_X, Qt::ControlModifier);
+
+    QVERIFY2(refusal.contains(QStringLiteral("ending")), qPrintable(refusal));
+    QCOMPARE(w.fake.app.quitRequested, ends);
+    if (ends)
+        QTest::ignoreMessage(QtWarningMsg,
+            qPrintable(QStringLiteral("a hand-off of %1 was refused: the program is ending").arg(handedPath)));
+    QCOMPARE(w.dlg.HandOffFile(handedPath).isEmpty(), !ends);
+    if (!ends)
+        w.fake.messages.QueueSaveChanges(Answer::Discard);
+    QCoreApplication::processEvents();
+    QCOMPARE(w.List(), ends ? onScreen : Messages(kHanded));
+}
+
+// Files waiting under a dialog when the program ends (Exit from the tray's menu while About is open)
+// are dropped and logged, never opened on the way out and never reported in a box.
+void TstHandOffs::waitingFilesDroppedAtTheEnd()
+{
+    Window w;
+    w.Open(listPath);
+    w.AddThroughForm(QStringLiteral("Call Ana"));
+    const QStringList onScreen = w.List();
+    const QString absent = dir.filePath("absent.txt");
+    for (const QString& path : { handedPath, absent })
+        QTest::ignoreMessage(QtWarningMsg,
+            qPrintable(path + QStringLiteral(" was handed over and will not be opened: the program is ending")));
+    w.fake.modal.QueueDialog([&](QDialog&) {
+        w.HandOffUnder(handedPath);
+        w.HandOffUnder(absent);
+        w.fake.messages.QueueSaveChanges(Answer::Discard);
+        w.dlg.OnCommand(ID_FILE_EXIT, CommandSource::Menu);
+        return QDialog::Accepted;
+    });
+    w.dlg.OnCommand(ID_HELP_ABOUT, CommandSource::Menu);
+
+    QCoreApplication::processEvents();
+
+    QVERIFY(w.fake.app.quitRequested);
+    QCOMPARE(w.fake.messages.questions.size(), 1);
+    QCOMPARE(w.fake.messages.errors, QStringList());
+    QCOMPARE(w.List(), onScreen);
 }
 
 QTEST_MAIN(TstHandOffs)

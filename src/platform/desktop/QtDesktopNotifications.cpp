@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop/QtDesktopNotifications.h"
 
+#include "platform/Logging.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -89,12 +91,12 @@ void QtDesktopNotifications::AskCapabilities()
         noBus = true;
         return;
     }
-    // Any sender: naming the service would have Qt look up its owner, a call that waits. The ids
-    // tell this program's notifications apart.
-    bus.connect(
-        QString(), kPath, kInterface, QStringLiteral("ActionInvoked"), this, SLOT(OnActionInvoked(uint, QString)));
+    // Any sender: naming the service would have Qt look up its owner, a call that waits. Each signal
+    // is judged by its sender, which the bus sets: only the server that gave the id speaks for it.
+    bus.connect(QString(), kPath, kInterface, QStringLiteral("ActionInvoked"), this,
+        SLOT(OnActionInvoked(uint, QString, QDBusMessage)));
     bus.connect(QString(), kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-        SLOT(OnNotificationClosed(uint, uint)));
+        SLOT(OnNotificationClosed(uint, uint, QDBusMessage)));
     auto* watcher = new QDBusPendingCallWatcher(
         bus.asyncCall(MethodCall(QStringLiteral("GetCapabilities")), kCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, &QtDesktopNotifications::OnCapabilities);
@@ -163,15 +165,24 @@ void QtDesktopNotifications::OnNotifyAnswer(int key, QDBusPendingCallWatcher* wa
     Slot& notice = notices[key];
     notice.awaitingId = false;
     notice.id = reply.isValid() ? reply.value() : 0;
+    // The unique name of the connection that answered: the owner of the service when it was shown.
+    notice.server = reply.isValid() ? reply.reply().service() : QString();
     if (notice.next)
         Carry(key, notice, *std::exchange(notice.next, std::nullopt));
 }
 
-void QtDesktopNotifications::OnActionInvoked(uint id, const QString& key)
+void QtDesktopNotifications::OnActionInvoked(uint id, const QString& key, const QDBusMessage& message)
 {
     for (const auto& [slotKey, notice] : notices) {
         if (id == 0 || notice.id != id)
             continue;
+        // Another program of the session broadcasting the signal presses nothing.
+        if (message.service() != notice.server) {
+            qCWarning(lcDesktop).noquote()
+                << QStringLiteral("Notification action \"%1\" ignored: sent by %2, not by the notification server %3")
+                       .arg(key, message.service(), notice.server);
+            return;
+        }
         // From the event loop, after this signal's delivery: the handler may open a prompt.
         QMetaObject::invokeMethod(
             this,
@@ -184,11 +195,11 @@ void QtDesktopNotifications::OnActionInvoked(uint id, const QString& key)
     }
 }
 
-void QtDesktopNotifications::OnNotificationClosed(uint id, uint /*reason*/)
+void QtDesktopNotifications::OnNotificationClosed(uint id, uint /*reason*/, const QDBusMessage& message)
 {
     // Closed by the user or the server: a later Show makes a new one.
     for (auto& [key, notice] : notices) {
-        if (id != 0 && notice.id == id)
+        if (id != 0 && notice.id == id && message.service() == notice.server)
             notice.id = 0;
     }
 }

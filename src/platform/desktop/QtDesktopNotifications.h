@@ -7,6 +7,7 @@
 #include <map>
 #include <optional>
 
+class QDBusMessage;
 class QDBusPendingCallWatcher;
 
 // The freedesktop notification service on the session bus. Nothing is sent before the first Show;
@@ -24,8 +25,8 @@ public:
     void SetActionHandler(std::function<void(Kind kind, const QString& key)> handler) override;
 
 private slots:
-    void OnActionInvoked(uint id, const QString& key);
-    void OnNotificationClosed(uint id, uint reason);
+    void OnActionInvoked(uint id, const QString& key, const QDBusMessage& message);
+    void OnNotificationClosed(uint id, uint reason, const QDBusMessage& message);
 
 private:
     struct Wanted {
@@ -34,10 +35,12 @@ private:
         QString body;
         std::vector<Action> actions;
     };
-    // One notification: its kind, the server's id for it, and what waits for the server's answer.
+    // One notification: its kind, the server's id for it, the unique bus name of the server that
+    // gave it (only its signals count), and what waits for the server's answer.
     struct Slot {
         Kind kind = Kind::Ringing;
         uint id = 0;
+        QString server;
         bool awaitingId = false;
         std::optional<Wanted> next;
     };

@@ -2,8 +2,10 @@
 #include "platform/files/PosixFileAccess.h"
 
 #include "model/ByteText.h"
+#include "platform/files/TrustedPath.h"
 #include "storage/FileErrors.h"
 
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -11,7 +13,9 @@
 #include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 // The folder part of a file name, as bytes: a name that is not UTF-8 must not pass through a lossy
@@ -116,129 +120,226 @@ int ReadPrefix(int fd, qint64 expected, qint64 limit, QByteArray& content, bool&
     }
 }
 
-// The process's umask, read rather than set and set back: that would leave it 0 for a moment for the
-// sound and bus threads, which may be creating files of their own.
-mode_t CurrentUmask()
-{
-    constexpr mode_t kFallback = 022;
-    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return kFallback;
-    char buffer[4096];
-    qsizetype size = 0;
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer + size, sizeof buffer - 1 - static_cast<size_t>(size));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            break;
-        size += got;
-        if (static_cast<size_t>(size) == sizeof buffer - 1)
-            break;
-    }
-    ::close(fd);
-    const QByteArray status = QByteArray::fromRawData(buffer, size);
-    const qsizetype at = status.indexOf("\nUmask:");
-    if (at < 0)
-        return kFallback;
-    const qsizetype start = at + 7;
-    const qsizetype end = status.indexOf('\n', start);
-    bool ok = false;
-    const uint mask = status.mid(start, end < 0 ? -1 : end - start).trimmed().toUInt(&ok, 8);
-    return ok && mask <= 0777 ? static_cast<mode_t>(mask) : kFallback;
-}
-
-mode_t DefaultFileMode()
-{
-    return 0666 & ~CurrentUmask();
-}
-
 // Permission-type refusals of the folder: the file itself may still be writable in place.
 bool FolderRefused(int error)
 {
     return error == EACCES || error == EPERM || error == EROFS;
 }
 
-void SyncFolder(const QByteArray& name)
+bool SameFile(const struct stat& a, const struct stat& b)
 {
-    const QByteArray folder = FolderOf(name);
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+FileIdentity IdentityOf(const struct stat& info)
+{
+    return { static_cast<quint64>(info.st_dev), static_cast<quint64>(info.st_ino), true };
+}
+
+// Whether `name` in `folder` is still the file `info` describes, itself and not a link to it.
+bool StillThere(int folder, const QByteArray& name, const struct stat& info)
+{
+    struct stat now { };
+    return ::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, info);
+}
+
+// A descriptor closed when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int descriptor = -1)
+        : fd(descriptor)
+    {
     }
+    ~Descriptor()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int Get() const { return fd; }
+    void Reset(int descriptor)
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = descriptor;
+    }
+    // 0, or the errno of the close.
+    int Close()
+    {
+        const int closing = std::exchange(fd, -1);
+        return closing < 0 || ::close(closing) == 0 ? 0 : errno;
+    }
+
+private:
+    int fd;
+};
+
+constexpr const char* kAccessAcl = "system.posix_acl_access";
+
+// The file's access ACL as its extended attribute holds it; empty when it has none. False when it
+// could not be read.
+bool ReadAcl(int fd, QByteArray& acl)
+{
+    acl.clear();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const ssize_t size = ::fgetxattr(fd, kAccessAcl, nullptr, 0);
+        if (size < 0)
+            return errno == ENODATA || errno == EOPNOTSUPP;
+        acl.resize(static_cast<qsizetype>(size));
+        const ssize_t got = ::fgetxattr(fd, kAccessAcl, acl.data(), static_cast<size_t>(acl.size()));
+        if (got >= 0) {
+            acl.truncate(static_cast<qsizetype>(got));
+            return true;
+        }
+        // It grew between the two calls.
+        if (errno != ERANGE)
+            return false;
+    }
+    return false;
+}
+
+int SetAccessAcl(int fd, const QByteArray& acl)
+{
+    // None: one the new file took from the folder's default ACL goes, so that its mode alone counts.
+    if (acl.isEmpty())
+        return ::fremovexattr(fd, kAccessAcl) == 0 || errno == ENODATA || errno == EOPNOTSUPP ? 0 : -1;
+    return ::fsetxattr(fd, kAccessAcl, acl.constData(), static_cast<size_t>(acl.size()), 0);
+}
+
+void SyncFolder(int folder)
+{
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// A new file of our own beside the target, made by open(2) with this mode (so the umask or the
+// folder's default ACL applies), under a short name: the target's name plus a suffix may be longer
+// than the file system allows.
+int CreateTemporary(int folder, mode_t mode, QByteArray& name)
+{
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = QByteArrayLiteral(".belvane-");
+        for (int i = 0; i < 6; ++i)
+            name += kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters - 1))];
+        const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// The file that is there, open for writing: O_RDWR, or O_WRONLY for one we may write but not read.
+struct Existing {
+    Descriptor fd;
+    bool readable = true;
+    struct stat info { };
+};
+
+// Opens the file the place holds, never through a link, and checks it is the one the place found.
+int OpenExisting(const TrustedPath::Place& place, Existing& existing)
+{
+    constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = ::openat(place.folder, place.name.constData(), O_RDWR | kFlags);
+    if (fd < 0 && errno == EACCES) {
+        fd = ::openat(place.folder, place.name.constData(), O_WRONLY | kFlags);
+        if (fd < 0 && errno != EACCES)
+            return errno;
+        existing.readable = false;
+    }
+    if (fd < 0)
+        return errno == ELOOP || errno == ENOENT ? kErrorFileSwapped : errno;
+    existing.fd.Reset(fd);
+    if (::fstat(fd, &existing.info) != 0)
+        return errno;
+    if (const int refused = WritableKind(existing.info))
+        return refused;
+    return SameFile(existing.info, place.info) ? 0 : kErrorFileSwapped;
 }
 
 // A new file beside the target, renamed over it once complete. Sets inPlaceInstead when the folder
-// would not take the new file or the rename, or when the new file could not have the target's owner
-// and group; the target is then untouched.
-int ReplaceByRename(const QByteArray& name, const QByteArray& bytes, const struct stat* existing,
-    const PosixFileAccess::ChangeOwner& changeOwner, bool& inPlaceInstead)
+// would not take the new file or the rename, or when the new file could not have the target's owner,
+// group and ACL; the target is then untouched. `written` is the new file.
+int ReplaceByRename(const TrustedPath::Place& place, const QByteArray& bytes, const Existing* existing,
+    const PosixFileAccess::ChangeOwner& changeOwner, const PosixFileAccess::SetAcl& setAcl, bool& inPlaceInstead,
+    FileIdentity& written)
 {
     inPlaceInstead = false;
-    // A short name of our own: the target's name plus a suffix may be longer than the file system allows.
-    QByteArray temp = FolderOf(name) + "/.belvane-XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
+    QByteArray temp;
+    // A new file as open(2) makes one; a replacement private until it has the old one's permissions.
+    Descriptor fd(CreateTemporary(place.folder, existing ? 0600 : 0666, temp));
+    if (fd.Get() < 0) {
         inPlaceInstead = existing && FolderRefused(errno);
-        return Classify(errno, name);
+        return errno == ENOENT ? ENOTDIR : errno;
     }
-    // Before any byte is written: in a shared folder the file may be another member's, or in a group
-    // of which we are no member, and a rename would hand it to us.
-    if (existing && changeOwner(fd, existing->st_uid, existing->st_gid) != 0) {
-        ::close(fd);
-        ::unlink(temp.constData());
-        inPlaceInstead = true;
-        return 0;
+    const auto giveUp = [&](int error) {
+        fd.Close();
+        ::unlinkat(place.folder, temp.constData(), 0);
+        return error;
+    };
+    if (existing) {
+        // Before any byte is written: in a shared folder the file may be another member's, or in a
+        // group of which we are no member, and a rename would hand it to us; an ACL entry that keeps
+        // someone out must keep them out of the new file too.
+        QByteArray acl;
+        if (changeOwner(fd.Get(), existing->info.st_uid, existing->info.st_gid) != 0
+            || ::fchmod(fd.Get(), existing->info.st_mode & 07777) != 0 || !ReadAcl(existing->fd.Get(), acl)
+            || setAcl(fd.Get(), acl) != 0) {
+            inPlaceInstead = true;
+            return giveUp(0);
+        }
     }
-    int error = WriteFully(fd, bytes.constData(), bytes.size(), 0);
-    if (error == 0 && ::fchmod(fd, existing ? (existing->st_mode & 07777) : DefaultFileMode()) != 0)
+    struct stat info { };
+    int error = WriteFully(fd.Get(), bytes.constData(), bytes.size(), 0);
+    if (error == 0 && ::fsync(fd.Get()) != 0)
         error = errno;
-    if (error == 0 && ::fsync(fd) != 0)
+    if (error == 0 && ::fstat(fd.Get(), &info) != 0)
         error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temp.constData(), name.constData()) != 0) {
+    if (error != 0)
+        return giveUp(error);
+    if ((error = fd.Close()) != 0)
+        return giveUp(error);
+    // Another file (or a link) took the name while this one was written: neither is touched.
+    if (existing && !StillThere(place.folder, place.name, existing->info))
+        return giveUp(kErrorFileSwapped);
+    // renameat(2) replaces whatever holds the name by then, and never writes through a link.
+    if (::renameat(place.folder, temp.constData(), place.folder, place.name.constData()) != 0) {
         error = errno;
         // A sticky folder (/tmp) lets only the owner replace a file, although we may write it.
         inPlaceInstead = existing && FolderRefused(error);
-    }
-    if (error != 0) {
-        ::unlink(temp.constData());
-        return error;
+        return giveUp(inPlaceInstead ? 0 : error);
     }
     // Make the rename itself durable; a failure here no longer endangers either file.
-    SyncFolder(name);
+    SyncFolder(place.folder);
+    written = IdentityOf(info);
     return 0;
 }
 
-// Rewrites the file through its own inode, so that its links, owner and mode stay; on any failure the
-// bytes it held are written back. Only the file that was checked is written: this serves folders
-// where others may swap the name for a link or a file of their own (a sticky or shared folder).
-int ReplaceInPlace(const QByteArray& name, const QByteArray& bytes, const struct stat& checked)
+// Rewrites the file through the descriptor that was checked, so that its links, owner, mode and ACL
+// stay; on any failure the bytes it held are written back. Only while the name still leads to it:
+// this serves folders where others may swap the name for a link or a file of their own.
+int ReplaceInPlace(const TrustedPath::Place& place, const QByteArray& bytes, Existing& existing)
 {
-    const int fd = ::open(name.constData(), O_RDWR | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0)
-        return errno == ELOOP ? kErrorFileSwapped : Classify(errno, name);
-    struct stat info { };
-    int error = ::fstat(fd, &info) != 0 ? errno : WritableKind(info);
-    if (error == 0 && (info.st_dev != checked.st_dev || info.st_ino != checked.st_ino))
-        error = kErrorFileSwapped;
-    if (error != 0) {
-        ::close(fd);
-        return error;
-    }
+    // Without its old bytes a failure could not be undone.
+    if (!existing.readable)
+        return EACCES;
+    if (!StillThere(place.folder, place.name, existing.info))
+        return kErrorFileSwapped;
+    const int fd = existing.fd.Get();
     // Only the part the new bytes overwrite is kept when the old file is beyond what we read whole;
     // its tail is then cut only after the new bytes are safely on disk.
-    const qint64 oldSize = info.st_size;
+    const qint64 oldSize = existing.info.st_size;
     const qint64 keep = oldSize <= kMaxReadBytes ? oldSize : std::min<qint64>(oldSize, bytes.size());
     QByteArray old;
     bool longer = false;
-    error = ReadPrefix(fd, keep, keep, old, longer);
-    if (error != 0) {
-        ::close(fd);
+    int error = ReadPrefix(fd, keep, keep, old, longer);
+    if (error != 0)
         return error;
-    }
     error = WriteFully(fd, bytes.constData(), bytes.size(), 0);
     if (error == 0 && ::fdatasync(fd) != 0)
         error = errno;
@@ -252,18 +353,18 @@ int ReplaceInPlace(const QByteArray& name, const QByteArray& bytes, const struct
             ::ftruncate(fd, oldSize);
         ::fsync(fd);
     }
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    return error;
+    const int closeError = existing.fd.Close();
+    return error != 0 ? error : closeError;
 }
 }
 
-PosixFileAccess::PosixFileAccess(ChangeOwner changeOwnerWith)
+PosixFileAccess::PosixFileAccess(ChangeOwner changeOwnerWith, SetAcl setAclWith)
     : changeOwner(changeOwnerWith ? std::move(changeOwnerWith) : ChangeOwner(::fchown))
+    , setAcl(setAclWith ? std::move(setAclWith) : SetAcl(SetAccessAcl))
 {
 }
 
-int PosixFileAccess::ReadAll(const QString& path, QByteArray& bytes)
+int PosixFileAccess::ReadAll(const QString& path, QByteArray& bytes, FileIdentity* read)
 {
     const QByteArray name = BytesFromText(path);
     // Looked at before it is opened: opening a device or a pipe can wait or have effects of its own.
@@ -285,12 +386,15 @@ int PosixFileAccess::ReadAll(const QString& path, QByteArray& bytes)
     if (error == 0 && beyond)
         error = kErrorFileTooLarge;
     ::close(fd);
-    if (error == 0)
+    if (error == 0) {
         bytes = std::move(content);
+        if (read)
+            *read = IdentityOf(info);
+    }
     return error;
 }
 
-int PosixFileAccess::ReplaceWith(const QString& path, const QByteArray& bytes)
+IoResult PosixFileAccess::Replace(const QString& path, const QByteArray& bytes, FileIdentity& file)
 {
     // A write past the file-size limit must fail with EFBIG, not end the program.
     static const bool sizeSignalIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
@@ -299,34 +403,42 @@ int PosixFileAccess::ReplaceWith(const QString& path, const QByteArray& bytes)
     if (!name.startsWith('/')) {
         char* folder = ::getcwd(nullptr, 0);
         if (!folder)
-            return errno;
+            return IoResult::Failed(errno, path);
         name = QByteArray(folder) + '/' + name;
         std::free(folder);
     }
-    // Through a symbolic link the file it points to is replaced, as writing in place would; a dangling
-    // link is replaced by the file.
-    struct stat entry { };
-    if (::lstat(name.constData(), &entry) == 0 && S_ISLNK(entry.st_mode)) {
-        if (char* target = ::realpath(name.constData(), nullptr)) {
-            name = target;
-            std::free(target);
-        }
+    TrustedPath::Place place;
+    if (IoResult located = TrustedPath::Locate(name, place); !located.Ok()) {
+        // A refused link is named itself: it may be a folder on the way.
+        if (located.error != kErrorForeignLink)
+            located.path = path;
+        return located;
     }
-    struct stat existing { };
-    const bool exists = ::stat(name.constData(), &existing) == 0;
-    if (exists) {
-        if (const int refused = WritableKind(existing))
-            return refused;
-        // A file the user may not write stays as it is, even where the folder would let us replace it.
-        if (::access(name.constData(), W_OK) != 0)
-            return errno;
+    Existing existing;
+    if (place.exists) {
+        if (const int refused = WritableKind(place.info))
+            return IoResult::Failed(refused, path);
+        if (const int error = OpenExisting(place, existing))
+            return IoResult::Failed(error, path);
     }
+    // The file this name led to when it was read or saved last is gone from it: what is there now
+    // may be another user's, with other permissions, and is not written.
+    if (file.known && (!place.exists || IdentityOf(existing.info) != file))
+        return IoResult::Failed(kErrorFileSwapped, path);
+    int error = 0;
+    bool inPlace = place.exists && existing.info.st_nlink > 1;
     // A rename would cut the file off from its other names.
-    if (exists && existing.st_nlink > 1)
-        return ReplaceInPlace(name, bytes, existing);
-    bool inPlaceInstead = false;
-    const int error = ReplaceByRename(name, bytes, exists ? &existing : nullptr, changeOwner, inPlaceInstead);
-    if (inPlaceInstead)
-        return ReplaceInPlace(name, bytes, existing);
-    return error;
+    if (!inPlace) {
+        FileIdentity written;
+        error
+            = ReplaceByRename(place, bytes, place.exists ? &existing : nullptr, changeOwner, setAcl, inPlace, written);
+        if (error == 0 && !inPlace)
+            file = written;
+    }
+    if (inPlace) {
+        error = ReplaceInPlace(place, bytes, existing);
+        if (error == 0)
+            file = IdentityOf(existing.info);
+    }
+    return error == 0 ? IoResult::Done() : IoResult::Failed(error, path);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/FileAccess.h"
 
+#include <QByteArray>
 #include <functional>
 #include <sys/types.h>
 
@@ -11,10 +12,15 @@ class PosixFileAccess final : public IFileAccess {
 public:
     // How the new file is given the old one's owner and group: fchown, or a stand-in in tests.
     using ChangeOwner = std::function<int(int fd, uid_t owner, gid_t group)>;
-    explicit PosixFileAccess(ChangeOwner changeOwner = {});
-    int ReadAll(const QString& path, QByteArray& bytes) override;
-    int ReplaceWith(const QString& path, const QByteArray& bytes) override;
+    // How it is given the old one's access ACL (empty: none), 0 or -1 with errno: the extended
+    // attribute through the descriptor, or a stand-in in tests.
+    using SetAcl = std::function<int(int fd, const QByteArray& acl)>;
+    explicit PosixFileAccess(ChangeOwner changeOwner = {}, SetAcl setAcl = {});
+    using IFileAccess::ReadAll;
+    int ReadAll(const QString& path, QByteArray& bytes, FileIdentity* read) override;
+    IoResult Replace(const QString& path, const QByteArray& bytes, FileIdentity& file) override;
 
 private:
     ChangeOwner changeOwner;
+    SetAcl setAcl;
 };

@@ -30,28 +30,6 @@ namespace {
         int error = 0;
     };
 
-    // Belvane's own folder below `base` (made first), private: an older folder open to reading is
-    // closed, as its files hold the user's alarms.
-    int OpenOwnFolder(const QByteArray& base)
-    {
-        const int baseFd = ::open(base.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (baseFd < 0)
-            return -1;
-        struct stat info { };
-        if (::fstat(baseFd, &info) != 0 || !UserFolders::IsPrivate(info)) {
-            ::close(baseFd);
-            errno = EACCES;
-            return -1;
-        }
-        const int fd = UserFolders::OpenPrivateFolder(baseFd, "belvane", false);
-        const int error = errno;
-        ::close(baseFd);
-        if (fd >= 0 && ::fstat(fd, &info) == 0 && (info.st_mode & 077) != 0)
-            ::fchmod(fd, 0700);
-        errno = error;
-        return fd;
-    }
-
     Place StatePlace(bool create)
     {
         Place place;
@@ -76,19 +54,20 @@ namespace {
             return place;
         }
         place.folder = runtime + "/belvane";
-        struct stat info { };
-        if (::stat(runtime.constData(), &info) != 0) {
+        const int runtimeFd = UserFolders::OpenFolderPath(runtime, false);
+        if (runtimeFd < 0) {
             place.error = errno;
             return place;
         }
         // Only the runtime folder the session made for us: ours and closed to everybody else.
-        if (!UserFolders::IsOurs(info) || (info.st_mode & 077) != 0) {
+        struct stat info { };
+        if (::fstat(runtimeFd, &info) != 0 || !UserFolders::IsOurs(info) || (info.st_mode & 077) != 0) {
             place.error = EACCES;
-            return place;
+        } else {
+            place.fd = UserFolders::OpenOwnFolder(runtimeFd, "belvane", create);
+            place.error = place.fd < 0 ? errno : 0;
         }
-        place.fd = create ? OpenOwnFolder(runtime)
-                          : ::open(place.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-        place.error = place.fd < 0 ? errno : 0;
+        ::close(runtimeFd);
         return place;
     }
 
@@ -101,7 +80,8 @@ namespace {
             return place;
         }
         place.folder = BytesFromText(QFileInfo(alarmFile).absolutePath());
-        place.fd = ::open(place.folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // Reached as a save reaches the alarm file: through no link another user planted.
+        place.fd = UserFolders::OpenFolderPath(place.folder, false);
         place.error = place.fd < 0 ? errno : 0;
         return place;
     }
@@ -216,16 +196,25 @@ namespace {
         ::closedir(folder);
         std::sort(names.begin(), names.end());
         for (const QByteArray& name : names) {
-            struct stat info { };
-            // Another user's file beside a shared alarm file is theirs to find.
-            if (::fstatat(place.fd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
-                || info.st_uid != geteuid())
+            // Judged by what was opened, never through a link: another user's file beside a shared
+            // alarm file is theirs to find, and a second name of a file (a hard link to the team's
+            // list) is no copy of ours.
+            const int fd
+                = ::openat(place.fd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0)
                 continue;
-            ::fchmodat(place.fd, name.constData(), 0600, 0);
+            struct stat info { };
+            if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != geteuid() || info.st_nlink != 1
+                || ::fchmod(fd, 0600) != 0) {
+                ::close(fd);
+                continue;
+            }
+            ::close(fd);
             const QByteArray stamp = QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec)
                                          .toString(QStringLiteral("yyyy-MM-dd-HHmmss"))
                                          .toLatin1();
             QByteArray target = name;
+            bool ours = true;
             for (int n = 1; n <= kMaxNames; ++n) {
                 const QByteArray candidate
                     = place.stem + '-' + stamp + (n == 1 ? QByteArray() : '-' + QByteArray::number(n)) + ".txt";
@@ -233,11 +222,20 @@ namespace {
                 if (::fstatat(place.fd, candidate.constData(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
                     continue;
                 // renameat(2) within the folder: never a copy, and it keeps the bytes as they were written.
-                if (::renameat(place.fd, name.constData(), place.fd, candidate.constData()) == 0)
+                if (::renameat(place.fd, name.constData(), place.fd, candidate.constData()) == 0) {
                     target = candidate;
+                    // Beside a shared file the name may have been given to another file since it was
+                    // opened: that one goes back to where it was, and is not ours to tell of.
+                    struct stat moved { };
+                    ours = ::fstatat(place.fd, candidate.constData(), &moved, AT_SYMLINK_NOFOLLOW) == 0
+                        && moved.st_dev == info.st_dev && moved.st_ino == info.st_ino;
+                    if (!ours)
+                        ::renameat(place.fd, candidate.constData(), place.fd, name.constData());
+                }
                 break;
             }
-            claimed.push_back({ TextFromBytes(place.folder + '/' + target), info.st_dev, info.st_ino });
+            if (ours)
+                claimed.push_back({ TextFromBytes(place.folder + '/' + target), info.st_dev, info.st_ino });
         }
     }
 }
@@ -276,7 +274,7 @@ void Discard(Kept& kept)
 {
     if (kept.path.isEmpty())
         return;
-    const int folder = ::open(FolderOf(kept.path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int folder = UserFolders::OpenFolderPath(FolderOf(kept.path), false);
     if (folder >= 0) {
         const QByteArray name = NameOf(kept.path);
         if (IsKeptFile(folder, name, kept))

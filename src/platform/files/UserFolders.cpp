@@ -2,6 +2,7 @@
 #include "platform/files/UserFolders.h"
 
 #include "model/ByteText.h"
+#include "platform/files/TrustedPath.h"
 
 #include <QDir>
 #include <cerrno>
@@ -34,80 +35,36 @@ QByteArray Home()
     return {};
 }
 
-int OpenPrivateFolder(int parent, const char* name, bool followLink)
+int OpenOwnFolder(int parent, const char* name, bool create)
 {
-    if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
-        return -1;
-    const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW));
+    int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT && create) {
+        const int made = TrustedPath::MakeFolder(parent, name);
+        if (made >= 0)
+            ::close(made);
+        // Made by another thread or copy in the meantime: that one is checked as found.
+        if (made >= 0 || errno == EEXIST)
+            fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    }
     if (fd < 0)
         return -1;
     struct stat info { };
-    if (::fstat(fd, &info) != 0 || !IsPrivate(info)) {
-        ::close(fd);
-        errno = EACCES;
-        return -1;
-    }
-    return fd;
-}
-
-namespace {
-    // Whether a link found in `folder` may be followed: its owner is the user or root, or nobody but
-    // the folder's owner (the user or root) may add, rename or remove entries there.
-    bool MayFollow(const struct stat& folder, const struct stat& link)
-    {
-        const uid_t me = geteuid();
-        if (link.st_uid == me || link.st_uid == 0)
-            return true;
-        return (folder.st_uid == me || folder.st_uid == 0) && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-    }
-
-    // Makes `name` in `parent` a folder of mode 0700 exactly, whatever the umask.
-    int MakePrivateFolder(int parent, const char* name)
-    {
-        if (::mkdirat(parent, name, 0700) != 0)
-            return -1;
-        const int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0 && ::fchmod(fd, 0700) != 0) {
-            const int error = errno;
-            ::close(fd);
-            errno = error;
-            return -1;
-        }
+    int error = ::fstat(fd, &info) != 0 ? errno : IsPrivate(info) ? 0 : EACCES;
+    if (error == 0 && (info.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0)
+        error = errno;
+    if (error == 0)
         return fd;
-    }
+    ::close(fd);
+    errno = error;
+    return -1;
 }
 
 int OpenFolderPath(const QByteArray& path, bool create)
 {
-    if (!path.startsWith('/')) {
-        errno = EINVAL;
-        return -1;
-    }
-    int fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    const QList<QByteArray> parts = path.split('/');
-    for (const QByteArray& part : parts) {
-        if (fd < 0)
-            return -1;
-        if (part.isEmpty() || part == ".")
-            continue;
-        struct stat here { };
-        struct stat entry { };
-        int next = -1;
-        if (::fstat(fd, &here) != 0) {
-            next = -1;
-        } else if (::fstatat(fd, part.constData(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
-            if (errno == ENOENT && create)
-                next = MakePrivateFolder(fd, part.constData());
-        } else if (S_ISLNK(entry.st_mode) && !MayFollow(here, entry)) {
-            errno = EACCES;
-        } else {
-            next = ::openat(fd, part.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        }
-        const int error = errno;
-        ::close(fd);
-        fd = next;
-        errno = error;
-    }
+    IoResult result;
+    const int fd = TrustedPath::OpenFolder(path, create, result);
+    if (fd < 0)
+        errno = result.error == kErrorForeignLink ? EACCES : result.error;
     return fd;
 }
 
@@ -140,23 +97,9 @@ int OpenStateFolder(bool create)
     const int baseFd = OpenFolderPath(base, create);
     if (baseFd < 0)
         return -1;
-    int fd = ::openat(baseFd, "belvane", O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT && create)
-        fd = MakePrivateFolder(baseFd, "belvane");
-    int error = errno;
+    const int fd = OpenOwnFolder(baseFd, "belvane", create);
+    const int error = errno;
     ::close(baseFd);
-    struct stat info { };
-    if (fd >= 0) {
-        if (::fstat(fd, &info) != 0 || !IsOurs(info)) {
-            error = EACCES;
-        } else if ((info.st_mode & 077) == 0 || ::fchmod(fd, 0700) == 0) {
-            return fd;
-        } else {
-            error = errno;
-        }
-        ::close(fd);
-        fd = -1;
-    }
     errno = error;
     return fd;
 }

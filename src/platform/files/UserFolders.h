@@ -18,16 +18,18 @@ bool IsPrivate(const struct stat& info);
 // its own. Empty when neither is a folder of ours.
 QByteArray Home();
 
-// Opens (making it first, mode 0700, if need be) the folder `name` below the folder `parent` refers
-// to. A symbolic link is followed only where `followLink` says so; either way the folder it ends at
-// must be private. -1 (errno set) when it is not.
-int OpenPrivateFolder(int parent, const char* name, bool followLink);
+// Opens one of Belvane's own folders, `name` below the folder `parent` refers to, never through a
+// link; with `create` it is made first, 0700 whatever the umask, when it is missing. It must be ours
+// and writable by nobody else (-1, EACCES otherwise: it is then neither read nor written); one that
+// others may read is closed to them, as its files hold the user's alarms.
+int OpenOwnFolder(int parent, const char* name, bool create);
 
 // Opens the folder an absolute `path` names, one component at a time from the root, so that no
-// link another user planted is followed: an existing link is followed only when it is ours or
-// root's, or when the folder it stands in is writable by nobody but its owner (the user or root).
-// With `create`, each missing folder on the way is made 0700, whatever the umask. -1 (errno set)
-// when a component is missing, is not a folder, or is a link that is refused (EACCES).
+// link another user planted is followed: a link is followed only when it is ours or root's, or when
+// the folder it stands in is writable by nobody but its owner (the user or root); its target is
+// walked by the same rule (platform/files/TrustedPath.h). With `create`, each missing folder on the
+// way is made 0700, whatever the umask. -1 (errno set) when a component is missing, is not a
+// folder, or is a link that is refused (EACCES).
 int OpenFolderPath(const QByteArray& path, bool create);
 
 // The base folder of Belvane's state: $XDG_STATE_HOME when it is absolute, else .local/state below
@@ -35,10 +37,9 @@ int OpenFolderPath(const QByteArray& path, bool create);
 QByteArray StateHome();
 // StateHome()/belvane, as bytes; empty without a home.
 QByteArray StateFolder();
-// Opens Belvane's state folder: its parents as OpenFolderPath opens them, the folder itself never
-// through a link, ours, and private (0700: an older one open to others is closed first). With
-// `create` whatever is missing is made. -1 (errno set) otherwise; EACCES for a folder that fails
-// the check, which is then never read or written.
+// Opens Belvane's state folder: its parents as OpenFolderPath opens them, the folder itself as
+// OpenOwnFolder does. With `create` whatever is missing is made. -1 (errno set) otherwise; EACCES
+// for a folder that fails the check, which is then never read or written.
 int OpenStateFolder(bool create);
 
 }

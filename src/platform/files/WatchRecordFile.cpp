@@ -225,9 +225,9 @@ void WatchRecordFile::WaitForWrites()
     Writer().WaitUntilIdle();
 }
 
-FileIdentity WatchRecordFile::Identify(const QString& path)
+RecordedFile WatchRecordFile::Identify(const QString& path)
 {
-    FileIdentity identity;
+    RecordedFile identity;
     // As bytes: a name that is not UTF-8 must resolve as the file system has it.
     if (char* resolved = ::realpath(BytesFromText(path).constData(), nullptr)) {
         identity.path = resolved;

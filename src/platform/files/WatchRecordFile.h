@@ -13,7 +13,7 @@ public:
     QByteArray Read() override;
     void Write(const QByteArray& bytes) override;
     void WaitForWrites() override;
-    FileIdentity Identify(const QString& path) override;
+    RecordedFile Identify(const QString& path) override;
     QByteArray BootId() override;
 
     // The record's name in the state folder.

@@ -25,18 +25,17 @@ int OpenLockFolder(QByteArray* path)
     const QByteArray home = UserFolders::Home();
     if (home.isEmpty())
         return -1;
-    const int homeFd = ::open(home.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (homeFd < 0)
-        return -1;
-    // ~/.cache is often a link the user made to another disk.
-    const int cacheFd = UserFolders::OpenPrivateFolder(homeFd, kCacheFolder, true);
-    ::close(homeFd);
+    // ~/.cache is often a link the user made to another disk: followed when it is the user's own.
+    const QByteArray cache = home + '/' + kCacheFolder;
+    const int cacheFd = UserFolders::OpenFolderPath(cache, true);
     if (cacheFd < 0)
         return -1;
-    const int lockFd = UserFolders::OpenPrivateFolder(cacheFd, kLockFolder, false);
+    struct stat info { };
+    const bool usable = ::fstat(cacheFd, &info) == 0 && UserFolders::IsPrivate(info);
+    const int lockFd = usable ? UserFolders::OpenOwnFolder(cacheFd, kLockFolder, true) : -1;
     ::close(cacheFd);
     if (lockFd >= 0 && path)
-        *path = home + '/' + kCacheFolder + '/' + kLockFolder;
+        *path = cache + '/' + kLockFolder;
     return lockFd;
 }
 
