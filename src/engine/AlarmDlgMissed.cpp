@@ -140,6 +140,8 @@ void CAlarmDlg::WatchOpenedFile(const QString& path)
         // What the earlier run watched of these alarms counts as rung when a clock shows it again.
         if (events.Count() > 0)
             rungMoments.SetEarlierRun(events.IdAt(0), events.IdAt(events.Count() - 1), since->through, since->untold);
+        else
+            rungMoments.ClearEarlierRun();
         examinedSeconds.StartList(since->through, since->atOnce, since->held);
     }
     TellGaps(examinedSeconds.TakeGapsToTell());

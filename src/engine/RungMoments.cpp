@@ -13,7 +13,9 @@ constexpr std::size_t kMomentsPerAlarm = 8;
 
 bool RungMoments::RangEarlier(AlarmEventArray::Id id, std::int64_t wall) const
 {
+    // As far back as a clock can still show again, like the moments kept here.
     return earlier && id >= earlier->firstId && id <= earlier->lastId && wall <= earlier->through
+        && wall >= earlier->through - kKeepSeconds
         && !(earlier->untold && wall >= earlier->untold->first && wall <= earlier->untold->last);
 }
 

@@ -27,8 +27,8 @@ public:
     const std::vector<std::int64_t>& MomentsOf(AlarmEventArray::Id id) const;
 
     // An earlier run watched the alarms `firstId` to `lastId` (a file as it was opened) up to the
-    // local moment `through`, except `untold`: those moments count as rung for them. One list at a
-    // time: a later call replaces it.
+    // local moment `through`, except `untold`: those moments, as far back as kKeepSeconds, count as
+    // rung for them. One list at a time: a later call replaces it.
     void SetEarlierRun(
         AlarmEventArray::Id firstId, AlarmEventArray::Id lastId, std::int64_t through, std::optional<WallRange> untold);
     void ClearEarlierRun() { earlier.reset(); }

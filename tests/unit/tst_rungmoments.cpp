@@ -66,6 +66,8 @@ void TstRungMoments::anEarlierRunsWatchCountsAsRung_data()
     QTest::newRow("after it") << AlarmEventArray::Id(15) << qint64(kSeven + 1) << false;
     QTest::newRow("in what it left untold") << AlarmEventArray::Id(15) << qint64(kSeven - 2700) << false;
     QTest::newRow("an alarm added since") << AlarmEventArray::Id(21) << qint64(kSeven - 60) << false;
+    QTest::newRow("further back than a clock shows again")
+        << AlarmEventArray::Id(10) << qint64(kSeven - 3 * kDay) << false;
 }
 
 void TstRungMoments::anEarlierRunsWatchCountsAsRung()
