@@ -6,10 +6,10 @@
 # 3 s sound that starts with a click, so each alarm's sound starts before the last one's ends.
 #   bash bench/alarm_latency.sh [--alarms N] [--belvane PATH] [--sound FILE]
 # --sound: the sound file the alarms name instead of the click, as given (alarm.wav: Belvane's own).
-# Without --belvane it builds and measures the release build (build-release/src/belvane).
+# Without --belvane it builds and measures the release preset's build (build-release/src/belvane).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/${BELVANE_RELEASE_BUILD:-build-release}
+build=$root/build-release
 count=20 belvane= sound=
 while [ $# -gt 0 ]; do
     case $1 in
@@ -22,15 +22,13 @@ while [ $# -gt 0 ]; do
 done
 
 if [ -z "$belvane" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-        -DBELVANE_TESTS=OFF -DBELVANE_BENCH=OFF -DBELVANE_SANITIZE=OFF >/dev/null
-    cmake --build "$build" --target belvane >/dev/null
+    (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --target belvane >/dev/null)
     belvane=$build/src/belvane
 fi
 
 source "$root/tests/system/lib.sh" "$belvane"
 for tool in sox parec openbox; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh test installs it)"
 done
 sox -n -r 48000 -c 2 -b 16 "$WORK/click.wav" synth 0.05 sine 1000 vol 0.8 pad 0 2.95
 sound=${sound:-$WORK/click.wav}

@@ -7,7 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bench=${1:-$root/build/bench/bench_audio_latency}
 shift || true
-[ -x "$bench" ] || { echo "not built: $bench (cmake --build build)" >&2; exit 1; }
+[ -x "$bench" ] || { echo "not built: $bench (cmake --build --preset dev)" >&2; exit 1; }
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/belvane-bench-audio.XXXXXX")
 pulse_pid=

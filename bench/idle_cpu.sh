@@ -6,10 +6,10 @@
 # a program showing a clock does, which idles on the same desktop at the same time.
 #   bash bench/idle_cpu.sh [--minutes N | --quick] [--belvane PATH]
 # --minutes: length of each of the two phases (default 10); --quick: 30 seconds each.
-# Without --belvane it builds and measures the release build (build-release/src/belvane).
+# Without --belvane it builds and measures the release preset's build (build-release/src/belvane).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$root/${BELVANE_RELEASE_BUILD:-build-release}
+build=$root/build-release
 minutes=10 belvane=
 while [ $# -gt 0 ]; do
     case $1 in
@@ -23,12 +23,11 @@ done
 seconds=$(awk -v m="$minutes" 'BEGIN { s = int(m * 60 + 0.5); print (s > 0) ? s : 1 }')
 
 if [ -z "$belvane" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-        -DBELVANE_TESTS=OFF -DBELVANE_BENCH=OFF -DBELVANE_SANITIZE=OFF >/dev/null
-    cmake --build "$build" --target belvane >/dev/null
+    (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --target belvane >/dev/null)
     belvane=$build/src/belvane
 fi
 
+# The floor is a project of its own, without presets: built Release as the release preset is.
 floor_build=$build/bench-startup-floor
 cmake -S "$root/bench/startup/floor" -B "$floor_build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$floor_build" >/dev/null
@@ -36,7 +35,7 @@ floor=$floor_build/floor
 
 source "$root/tests/system/lib.sh" "$belvane"
 for tool in openbox trayer xprop xwininfo; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh test installs it)"
 done
 start_display
 xvfb_pid=$SPAWNED_PID

@@ -20,7 +20,7 @@ while [ $# -gt 0 ]; do
     esac
     shift
 done
-[ -x "$belvane" ] && [ -x "$bench" ] || { echo "not built: $belvane or $bench (cmake --build build)" >&2; exit 1; }
+[ -x "$belvane" ] && [ -x "$bench" ] || { echo "not built: $belvane or $bench (cmake --build --preset dev)" >&2; exit 1; }
 
 source "$root/tests/system/lib.sh" "$belvane"
 "$bench" --write "$WORK/alarms.txt" --distinct "$count"

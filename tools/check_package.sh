@@ -19,6 +19,8 @@ while [ $# -gt 0 ]; do
 done
 [ -n "$deb" ] && [ -f "$deb" ] || { echo "usage: $0 path/to/belvane_<version>-<revision>_amd64.deb [--keep] [--screenshot FILE]" >&2; exit 2; }
 
+# The checkers (lintian, appstreamcli, desktop-file-validate, man) and the X server come with CI's set.
+bash "$root/tools/deps.sh" ci >&2
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive

@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets of the alarm-file reader and the last-watched record's reader with
-# clang and runs each for the given number of seconds (default 60) with bounded memory. Fails on a
-# crash, a sanitizer report or a leak.
+# clang (the fuzz preset, in build-fuzz/) and runs each for the given number of seconds (default 60)
+# with bounded memory. Fails on a crash, a sanitizer report or a leak.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-bash tools/deps.sh
+bash tools/deps.sh ci
 build=build-fuzz
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DBELVANE_FUZZ=ON -DBELVANE_TESTS=OFF -DBELVANE_BENCH=OFF >/dev/null
-cmake --build "$build" --target fuzz_alarmfile fuzz_watchrecord
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # New inputs go to a scratch corpus; the seeds in fuzz/ stay as committed.
 scratch=$(mktemp -d)

@@ -8,14 +8,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 out=$(realpath -m "${1:-out}")
-build=${BELVANE_RELEASE_BUILD:-build-release}
+build=build-package
 
-bash tools/deps.sh >&2
-# /usr, because the program looks for its own alarm tone under the prefix it was built for; and not
-# in this source tree, whose path the packaged binary must not carry.
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-    -DBELVANE_TESTS=OFF -DBELVANE_BENCH=OFF -DBELVANE_SANITIZE=OFF -DBELVANE_DEV_RESOURCES=OFF >/dev/null
-cmake --build "$build" --target belvane belvane_icons belvane_docs >&2
+bash tools/deps.sh package >&2
+# The package preset: the release build for /usr, because the program looks for its own alarm tone
+# under the prefix it was built for, and without this source tree, whose path the packaged binary
+# must not carry.
+cmake --preset package >/dev/null
+cmake --build --preset package >&2
 
 staging=$root/$build/cpack
 rm -rf "$staging"

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Builds Belvane (installing what is missing) and starts it.
+# Builds Belvane as a user's build (the release preset, in build-release/), installing what building
+# and running need when it is missing, and starts it. Arguments go to the program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target belvane
-exec ./build/src/belvane "$@"
+bash tools/deps.sh run
+cmake --preset release >/dev/null
+cmake --build --preset release --target belvane
+exec ./build-release/src/belvane "$@"

@@ -6,9 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 out=$(realpath -m "${1:-.}")
 mkdir -p "$out"
-bash "$root/tools/deps.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" --target belvane >/dev/null
+bash "$root/tools/deps.sh" test
+(cd "$root" && cmake --preset dev >/dev/null && cmake --build --preset dev --target belvane >/dev/null)
 
 source "$root/tests/system/lib.sh" "$root/build/src/belvane"
 start_display

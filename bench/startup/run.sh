@@ -4,10 +4,10 @@
 # memory once it has settled, for Belvane and for a minimal Qt Widgets dialog built here (the floor),
 # each the median of several runs, alternating the two, under a private X server and PulseAudio.
 #   bash bench/startup/run.sh [--runs N] [--belvane PATH]
-# Without --belvane it builds and measures the release build (build-release/src/belvane).
+# Without --belvane it builds and measures the release preset's build (build-release/src/belvane).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
-build=$root/${BELVANE_RELEASE_BUILD:-build-release}
+build=$root/build-release
 runs=11 belvane=
 while [ $# -gt 0 ]; do
     case $1 in
@@ -19,11 +19,10 @@ while [ $# -gt 0 ]; do
 done
 
 if [ -z "$belvane" ]; then
-    cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
-        -DBELVANE_TESTS=OFF -DBELVANE_BENCH=OFF -DBELVANE_SANITIZE=OFF >/dev/null
-    cmake --build "$build" --target belvane >/dev/null
+    (cd "$root" && cmake --preset release >/dev/null && cmake --build --preset release --target belvane >/dev/null)
     belvane=$build/src/belvane
 fi
+# The floor is a project of its own, without presets: built Release as the release preset is.
 floor_build=$build/bench-startup-floor
 cmake -S "$root/bench/startup/floor" -B "$floor_build" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build "$floor_build" >/dev/null

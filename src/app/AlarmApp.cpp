@@ -11,6 +11,7 @@
 #include "platform/instance/InstanceChannel.h"
 #include "platform/instance/SingleInstanceLock.h"
 #include "ui/AlarmDlg.h"
+#include "ui/DialogStyle.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -95,6 +96,8 @@ bool CAlarmApp::InitInstance()
     QApplication::setDesktopFileName(QStringLiteral("belvane"));
     // The window may be hidden behind the tray icon while a dialog closes; only Exit ends the program.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before any window is built: every dialog is laid out and drawn by it.
+    DialogStyle::Install();
 
     QtPlatform platform;
     {
@@ -125,7 +128,7 @@ bool CAlarmApp::InitInstance()
                         toOpen = leftOver.path;
                 }
                 if (!leftOvers.isEmpty())
-                    platform.Get().messages.ShowNoticeNonBlocking(
+                    platform.Get().messages.ShowNoticeNonBlocking(QStringLiteral("Belvane"),
                         QStringLiteral("Belvane ended last time with alarms that were not saved. They were "
                                        "kept in %1; File > Open loads them.")
                             .arg(leftOvers.join(QStringLiteral(", "))));

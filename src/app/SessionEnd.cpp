@@ -74,6 +74,8 @@ void SessionEnd::End(bool discarded)
         return;
     ended = true;
     dialog.RefuseHandOffs();
+    // 1 when the unsaved alarms could be kept nowhere.
+    int exitStatus = 0;
     // Discarded at this end's own question: the user answered, so an earlier copy goes too.
     if (!dialog.AlarmsModified() || discarded)
         RecoveryFile::Discard(kept);

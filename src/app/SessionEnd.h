@@ -34,9 +34,6 @@ public:
     // at a checkpoint is no longer needed, and the next start does not report it.
     void OnNormalEnd();
 
-    // 0, or 1 when the unsaved alarms could be kept nowhere.
-    int ExitStatus() const { return exitStatus; }
-
 private:
     void AskUser(ISessionRequest& request);
     void End(bool discarded);
@@ -51,5 +48,4 @@ private:
     std::optional<AlarmEventArray::Revision> discardedRevision;
     bool sessionWentOn = false;
     bool ended = false;
-    int exitStatus = 0;
 };

@@ -87,7 +87,7 @@ void CAlarmDlg::TellMissedAlarms(const std::vector<WallRange>& ranges, Cause cau
     if (missed.empty())
         return;
     const QString text = MissedAlarmsText(Heading(cause, missed.size()), missed, kNoticeLines);
-    missedNotices.push_back(platform.messages.ShowNoticeNonBlocking(text));
+    missedNotices.push_back(platform.messages.ShowNoticeNonBlocking(QStringLiteral("Missed Alarms"), text));
     // A notification of its own for each gap, beside those of earlier gaps.
     if (!isVisible() || isMinimized()) {
         platform.notifications.Show(IDesktopNotifications::Kind::Missed, QStringLiteral("Missed alarms"), text, {});
@@ -115,6 +115,7 @@ void CAlarmDlg::TellMissedAlarms(const std::vector<WallRange>& ranges, Cause cau
         if (alarm.once)
             rungToRemove.push_back(alarm.id);
     }
+    UpdateMenuBarStates();
     RemoveRungAlarms();
     UpdateFormState();
 }

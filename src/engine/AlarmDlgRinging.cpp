@@ -17,6 +17,15 @@ const QString kStopAction = QStringLiteral("stop");
 // A tip is a line or two; a notification shows a few lines. The message may be megabytes.
 constexpr qsizetype kTipMessageBytes = 256;
 constexpr qsizetype kNotificationMessageBytes = 4096;
+
+// What a screen reader says as a reminder's prompt opens: the message that the edit box holds, and
+// when the alarm was due.
+QString ReminderDescription(const QByteArray& message, const AlarmEvent& alarm)
+{
+    const QString when = TextFromBytes(alarm.dateText) + QStringLiteral(" at ") + TextFromBytes(alarm.timeText);
+    const QString text = TextPrefixFromBytes(message, kNotificationMessageBytes);
+    return text.isEmpty() ? when : text + QStringLiteral(" (") + when + QLatin1Char(')');
+}
 }
 
 void CAlarmDlg::StopRinging()
@@ -54,6 +63,7 @@ void CAlarmDlg::OnStopAlarm()
 {
     StopRinging();
     CMyDialog prompt("Alarm Message", ringingMessage, "Remind Later", "End Reminder");
+    prompt.setAccessibleDescription(ReminderDescription(ringingMessage, ringingEvent));
     if (platform.modal.RunModal(prompt) == QDialog::Accepted) {
         ringingMessage = prompt.text;
         Snooze();
@@ -82,6 +92,7 @@ void CAlarmDlg::RunAutoAlertPrompt()
     // The list under the prompt shows that the alarms rung before this one have left.
     RemoveRungAlarms();
     CMyDialog prompt("Auto Alert Message", ringingMessage, "Remind Later", "End Reminder");
+    prompt.setAccessibleDescription(ReminderDescription(ringingMessage, ringingEvent));
     if (platform.modal.RunModal(prompt) == QDialog::Accepted) {
         ringingMessage = prompt.text;
         snoozeButton->setEnabled(true);

@@ -102,9 +102,9 @@ IMessageBoxes::SaveChangesAnswer ModalTracking::MessageBoxes::AskSaveChanges(con
     return inner.AskSaveChanges(text);
 }
 
-IMessageBoxes::NoticeId ModalTracking::MessageBoxes::ShowNoticeNonBlocking(const QString& text)
+IMessageBoxes::NoticeId ModalTracking::MessageBoxes::ShowNoticeNonBlocking(const QString& title, const QString& text)
 {
-    return inner.ShowNoticeNonBlocking(text);
+    return inner.ShowNoticeNonBlocking(title, text);
 }
 
 void ModalTracking::MessageBoxes::CloseNotice(NoticeId id)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/QtPlatform.h"
 
+#include "platform/desktop/AttentionMark.h"
 #include "platform/sound/AudioPlayer.h"
 
 #include <QAction>
@@ -12,7 +13,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QWindow>
-#include <qpa/qplatformwindow.h>
 
 int QtModalRunner::RunModal(QDialog& dialog)
 {
@@ -94,9 +94,9 @@ IMessageBoxes::SaveChangesAnswer QtMessageBoxes::AskSaveChanges(const QString& t
     }
 }
 
-IMessageBoxes::NoticeId QtMessageBoxes::ShowNoticeNonBlocking(const QString& text)
+IMessageBoxes::NoticeId QtMessageBoxes::ShowNoticeNonBlocking(const QString& title, const QString& text)
 {
-    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Belvane"), text, QMessageBox::Ok);
+    auto* box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     // What a notice names (the alarms missed, a path) can be selected and copied, by mouse or keys.
@@ -130,16 +130,7 @@ QPoint QtApplication::CursorPos() const
 
 void QtApplication::SetAttention(QWidget& window, bool wanted)
 {
-    if (wanted) {
-        QApplication::alert(&window, 0);
-        return;
-    }
-    // Qt offers no public way to take the mark back before the window is activated; its platform
-    // window does (the X11 one drops _NET_WM_STATE_DEMANDS_ATTENTION, as activation would).
-    QWindow* handle = window.windowHandle();
-    QPlatformWindow* platformWindow = handle ? handle->handle() : nullptr;
-    if (platformWindow && platformWindow->isAlertState())
-        platformWindow->setAlertState(false);
+    SetAttentionMark(window, wanted);
 }
 
 QtPlatform::QtPlatform()

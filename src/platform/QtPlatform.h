@@ -30,7 +30,7 @@ public:
     void ShowError(const QString& text) override;
     void ShowErrorNonBlocking(const QString& text) override;
     SaveChangesAnswer AskSaveChanges(const QString& text) override;
-    NoticeId ShowNoticeNonBlocking(const QString& text) override;
+    NoticeId ShowNoticeNonBlocking(const QString& title, const QString& text) override;
     void CloseNotice(NoticeId id) override;
 
 private:

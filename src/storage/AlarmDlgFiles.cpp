@@ -99,6 +99,7 @@ void CAlarmDlg::OnFileNew()
     events.RemoveAll();
     listModel->Clear();
     logText.clear();
+    UpdateMenuBarStates();
     ringingMessage.clear();
     ringingEvent.message.clear();
     ringingEvent.soundFile.clear();

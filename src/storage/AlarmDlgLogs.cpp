@@ -13,6 +13,7 @@
 void CAlarmDlg::AppendLog()
 {
     AppendLogEntry(logText, clockDateEdit->text().toLatin1(), clockTimeEdit->text().toLatin1(), ringingMessage);
+    UpdateMenuBarStates();
 }
 
 void CAlarmDlg::OnViewLogs()
@@ -21,6 +22,7 @@ void CAlarmDlg::OnViewLogs()
     CMyDialog viewer("Alert Logs", shown, "Update Logs", "Close Logs");
     if (viewer.DoModal(platform.modal) == IDOK)
         logText = UpdatedLog(shown, viewer.text, logText);
+    UpdateMenuBarStates();
     UpdateFormState();
 }
 

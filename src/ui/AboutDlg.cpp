@@ -3,6 +3,7 @@
 
 #include "ui/DialogTemplate.h"
 #include "ui/ResourceIds.h"
+#include "ui/accessible/WindowAccessibility.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -13,6 +14,7 @@ CAboutDlg::CAboutDlg(const QIcon& icon, QWidget* parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("CAboutDlg"));
+    InstallWindowAccessibility(this);
     setWindowTitle(QStringLiteral("About Belvane"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint);

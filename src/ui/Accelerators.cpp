@@ -35,8 +35,3 @@ int AcceleratorTable::Translate(QKeyCombination keys) const
     }
     return 0;
 }
-
-std::span<const Accelerator> AcceleratorTable::Entries() const
-{
-    return kAccelerators;
-}

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QKeyCombination>
-#include <span>
 
 struct Accelerator {
     QKeyCombination keys;
@@ -15,5 +14,4 @@ public:
     static const AcceleratorTable* Load();
     // The command bound to a key press, or 0.
     int Translate(QKeyCombination keys) const;
-    std::span<const Accelerator> Entries() const;
 };

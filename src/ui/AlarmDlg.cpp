@@ -5,12 +5,11 @@
 #include "ui/AboutDlg.h"
 #include "ui/AlarmListModel.h"
 #include "ui/AppIcon.h"
-#include "ui/ButtonAccessibility.h"
 #include "ui/CutTextToolTips.h"
 #include "ui/DialogTemplate.h"
 #include "ui/ListRowDelegate.h"
-#include "ui/MenuAccessibility.h"
 #include "ui/ResourceIds.h"
+#include "ui/accessible/WindowAccessibility.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -107,8 +106,7 @@ CAlarmDlg::CAlarmDlg(Platform& platformServices)
     , platform(modalTracking.Get())
 {
     InitResources();
-    InstallButtonAccessibility(this);
-    InstallMenuAccessibility();
+    InstallWindowAccessibility(this);
     appIcon = AppIcon();
     setObjectName(QStringLiteral("CAlarmDlg"));
     platform.timers.SetHandler([this](int id) { OnTimer(id); });

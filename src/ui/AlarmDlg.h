@@ -118,6 +118,9 @@ private:
     // ui/AlarmDlgCommands.cpp
     bool PreTranslateMessage(QObject* target, QKeyEvent* event);
     void OnInitMenuPopup(QMenu* popup);
+    // The menu bar's items take the states their update handlers give now, also while the menus are
+    // closed, so that an assistive tool reads what a click would meet; run whenever the log changes.
+    void UpdateMenuBarStates();
     bool UpdateCommandState(int id, CommandState& state);
     void OnUpdateSaveLogs(CommandState& state);
 

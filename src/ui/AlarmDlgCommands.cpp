@@ -4,7 +4,6 @@
 #include "ui/ResourceIds.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
@@ -43,14 +42,8 @@ bool BelongsTo(const QObject* object, const QWidget* window)
 
 void CAlarmDlg::CreateMenuBar()
 {
-    // The menu bar's hidden overflow button reads its icon, a PNG of Qt's own, by asking every
-    // image-format plugin first, which loads them all: 1 to 2 ms of the start-up for formats the
-    // window never shows. With the plugin folders out of sight meanwhile, Qt's own PNG reader takes
-    // it; the plugins are found again at their first real use.
-    const QStringList pluginFolders = QCoreApplication::libraryPaths();
-    QCoreApplication::setLibraryPaths({});
+    // Its hidden overflow button's icon is read only if it is ever shown (ui/DialogStyle.h).
     menuBar = new QMenuBar(this);
-    QCoreApplication::setLibraryPaths(pluginFolders);
     layout()->setMenuBar(menuBar);
     const auto addPopup = [this](const char* title, std::span<const MenuItem> items) {
         QMenu* popup = menuBar->addMenu(QString::fromUtf8(title));
@@ -151,6 +144,15 @@ bool CAlarmDlg::UpdateCommandState(int id, CommandState& state)
 void CAlarmDlg::OnUpdateSaveLogs(CommandState& state)
 {
     state.enabled = !logText.isEmpty();
+}
+
+void CAlarmDlg::UpdateMenuBarStates()
+{
+    for (const auto& [command, action] : menuCommands) {
+        CommandState state;
+        if (UpdateCommandState(command, state))
+            action->setEnabled(state.enabled);
+    }
 }
 
 void CAlarmDlg::OnInitMenuPopup(QMenu* popup)

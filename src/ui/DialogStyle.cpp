@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/DialogStyle.h"
 
+#include "ui/DeferredIcon.h"
+
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -9,7 +11,6 @@
 #include <QPainterPath>
 #include <QPointer>
 #include <QPushButton>
-#include <QStyleFactory>
 #include <QStyleOption>
 
 namespace {
@@ -55,25 +56,21 @@ QString VisibleTitle(const QString& title)
 }
 }
 
-DialogStyle::DialogStyle()
-    : QProxyStyle(QStyleFactory::create(QApplication::style()->name()))
+DialogStyle::DialogStyle(QStyle* base)
+    : QProxyStyle(base)
 {
 }
 
 DialogStyle* DialogStyle::Instance()
 {
-    static QPointer<DialogStyle> style;
-    if (!style) {
-        style = new DialogStyle;
-        style->setParent(QCoreApplication::instance());
-    }
-    return style;
+    return qobject_cast<DialogStyle*>(QApplication::style());
 }
 
 void DialogStyle::Install()
 {
-    if (QApplication::style() != Instance())
-        QApplication::setStyle(Instance());
+    // The application's style becomes the base, and so the proxy's: setStyle() then leaves it alive.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) && !Instance())
+        QApplication::setStyle(new DialogStyle(QApplication::style()));
 }
 
 bool DialogStyle::IsDark(const QPalette& palette)
@@ -88,10 +85,16 @@ QColor DialogStyle::IndicatorOutline(const QPalette& palette, bool enabled)
         palette.color(group, QPalette::Window), palette.color(group, QPalette::WindowText), enabled ? 0.55F : 0.3F);
 }
 
-bool DialogStyle::DrawsFusionShapes() const
+bool DialogStyle::DrawsFusionFrames() const
 {
-    // The shapes drawn over the base style's are Fusion's (also the style of Qt's GTK theme).
-    return baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+    // Fusion itself, or a desktop's proxy over it (qt6ct's, Qt's GTK theme), by class, whatever its name.
+    for (const QStyle* style = baseStyle(); style;) {
+        if (style->inherits("QFusionStyle"))
+            return true;
+        const auto* proxy = qobject_cast<const QProxyStyle*>(style);
+        style = proxy ? proxy->baseStyle() : nullptr;
+    }
+    return false;
 }
 
 QRect DialogStyle::subControlRect(
@@ -168,9 +171,9 @@ void DialogStyle::drawPrimitive(
 {
     QProxyStyle::drawPrimitive(element, option, painter, widget);
     const bool indicator = element == PE_IndicatorCheckBox || element == PE_IndicatorRadioButton;
-    // Fusion outlines an indicator a shade darker than the window: nothing to see on a dark window.
-    // The keyboard focus keeps Fusion's highlighted outline.
-    if (!indicator || !DrawsFusionShapes() || !IsDark(option->palette) || KeyboardFocus(option))
+    // Styles outline an indicator a shade off the window (Fusion a shade darker): nothing to see on a
+    // dark window. The keyboard focus keeps the style's highlighted outline.
+    if (!indicator || !IsDark(option->palette) || KeyboardFocus(option))
         return;
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, true);
@@ -191,7 +194,7 @@ void DialogStyle::drawPrimitive(
 void DialogStyle::drawControl(
     ControlElement element, const QStyleOption* option, QPainter* painter, const QWidget* widget) const
 {
-    if (element == CE_ShapedFrame && DrawsFusionShapes()) {
+    if (element == CE_ShapedFrame && DrawsFusionFrames()) {
         const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
         if (frame && frame->frameShape == QFrame::StyledPanel && qobject_cast<const QAbstractScrollArea*>(widget)) {
             const bool focusedList = qobject_cast<const QAbstractItemView*>(widget) && (option->state & State_HasFocus);
@@ -259,4 +262,20 @@ int DialogStyle::styleHint(
             Mix(option->palette.color(QPalette::Base), option->palette.color(QPalette::Text), 0.3F).rgba());
     }
     return QProxyStyle::styleHint(hint, option, widget, returnData);
+}
+
+QIcon DialogStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const
+{
+    // Every menu bar makes its overflow button at once, with this icon; the window's never shows.
+    if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton) {
+        const Qt::LayoutDirection direction = option ? option->direction : QGuiApplication::layoutDirection();
+        return DeferredIcon([base = QPointer<QStyle>(baseStyle()), icon, direction] {
+            if (!base)
+                return QIcon();
+            QStyleOption made;
+            made.direction = direction;
+            return base->standardIcon(icon, &made, nullptr);
+        });
+    }
+    return QProxyStyle::standardIcon(icon, option, widget);
 }

@@ -5,7 +5,6 @@
 #include "ui/FitWidthValidator.h"
 #include "ui/ResourceIds.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
@@ -16,7 +15,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
-#include <QValidator>
 #include <algorithm>
 #include <array>
 
@@ -52,12 +50,12 @@ const std::array<ControlTemplate, 40> kMainControls { {
     { K::PushButton, IDC_STOP_ALARM, "&Stop Alarm", 116, 117, 46, 14, nullptr, S::None },
     { K::GroupBox, -1, "Alarm Music File", 12, 145, 249, 31, nullptr, S::None },
     { K::Edit, IDC_SOUND_FILE, "", 17, 156, 160, 14, "Alarm Music File", Ro | Ah },
-    { K::PushButton, IDC_BROWSE_SOUND, "...", 181, 157, 17, 12, nullptr, S::None },
+    { K::PushButton, IDC_BROWSE_SOUND, "...", 181, 157, 17, 12, "Choose sound file", S::None },
     { K::GroupBox, -1, "Alarm Message", 12, 178, 249, 31, nullptr, S::None },
     { K::Edit, IDC_MESSAGE, "", 17, 189, 201, 14, "Alarm Message", Ah },
     { K::GroupBox, -1, "Snooze Control", 18, 105, 150, 33, nullptr, S::None },
-    { K::DropDownList, IDC_SNOOZE_TIME, "", 60, 118, 52, 30, "Snooze Control", S::VScroll },
-    { K::DropDownList, IDC_WEEKDAY, "", 98, 64, 63, 76, "Date:", S::VScroll },
+    { K::DropDownList, IDC_SNOOZE_TIME, "", 60, 118, 52, 30, "Snooze interval", S::VScroll },
+    { K::DropDownList, IDC_WEEKDAY, "", 98, 64, 63, 76, "Weekday", S::VScroll },
     { K::PushButton, IDC_UPDATE, "&Update", 221, 102, 33, 14, nullptr, S::None },
     { K::PushButton, IDC_CLEAR, "&Clear", 221, 122, 33, 14, nullptr, S::None },
     { K::CheckBox, IDC_AUTO_KILL, "Auto &Kill Alarm", 185, 37, 62, 10, nullptr, S::None },
@@ -94,21 +92,6 @@ bool Crosses(const QRect& rect, const QRect& frame)
     return rect.intersects(frame) && !frame.adjusted(1, 1, -1, -1).contains(rect);
 }
 
-// A read-only box takes no text from outside the program either: the accessibility interface
-// sets a box's text through its validator, which QLineEdit::setText does not consult.
-class NoInputValidator final : public QValidator {
-public:
-    explicit NoInputValidator(QLineEdit* box)
-        : QValidator(box)
-        , edit(box)
-    {
-    }
-    State validate(QString& input, int&) const override { return input == edit->text() ? Acceptable : Invalid; }
-
-private:
-    const QLineEdit* edit;
-};
-
 QWidget* MakeEdit(const ControlTemplate& item, QWidget* client)
 {
     if (item.style & S::MultiLine) {
@@ -132,9 +115,7 @@ QWidget* MakeEdit(const ControlTemplate& item, QWidget* client)
     if (item.style & S::Centered)
         edit->setAlignment(Qt::AlignCenter);
     // Without horizontal scrolling a box that takes typing takes no more text than it can show.
-    if (edit->isReadOnly())
-        edit->setValidator(new NoInputValidator(edit));
-    else if (!(item.style & S::AutoHScroll))
+    if (!edit->isReadOnly() && !(item.style & S::AutoHScroll))
         edit->setValidator(new FitWidthValidator(edit));
     return edit;
 }
@@ -147,7 +128,10 @@ QWidget* MakeControl(const ControlTemplate& item, QWidget* client)
         return new QRadioButton(caption, client);
     case K::GroupBox: {
         auto* box = new QGroupBox(caption, client);
-        box->setStyle(DialogStyle::Instance());
+        // Drawn as the layout expects (the frame takes the box's whole rectangle) even if the
+        // application's style is changed later.
+        if (DialogStyle* style = DialogStyle::Instance())
+            box->setStyle(style);
         return box;
     }
     case K::StaticText: {
@@ -252,11 +236,6 @@ QRect DialogUnits::Rect(int x, int y, int w, int h) const
     return { X(x), Y(y), X(w), Y(h) };
 }
 
-QFont DialogFont()
-{
-    return QApplication::font();
-}
-
 QRect FitCaption(
     const QRect& rect, const QSize& needed, std::span<const QRect> others, std::span<const QRect> groupBoxes)
 {
@@ -281,7 +260,6 @@ QRect FitCaption(
 
 std::vector<QWidget*> BuildDialog(QWidget& client, int width, int height, std::span<const ControlTemplate> items)
 {
-    DialogStyle::Install();
     const DialogUnits units(client.font());
     client.setFixedSize(units.X(width), units.Y(height));
     std::vector<QWidget*> widgets;

@@ -36,7 +36,8 @@ struct ControlTemplate {
     int id;
     const char* caption;
     int x, y, width, height;
-    // Accessible name for controls with no caption of their own: the label or group that names it.
+    // Accessible name where the caption does not say it (none, or a sign such as "..."): the label,
+    // the group or the words that name the control.
     const char* label;
     unsigned style;
 };
@@ -59,9 +60,6 @@ private:
     int averageWidth;
     int height;
 };
-
-// The font the dialogs are laid out in.
-QFont DialogFont();
 
 // Where a caption (static text, check box, radio button) goes whose text needs more room than its
 // template rectangle gives: widened to the size it needs, keeping its left edge and its vertical

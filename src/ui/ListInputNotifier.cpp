@@ -20,6 +20,11 @@ ListInputNotifier::ListInputNotifier(QTableView* view, Handlers notify)
     view->installEventFilter(this);
 }
 
+void ListInputNotifier::ClickRow(int row)
+{
+    handlers.click(row);
+}
+
 bool ListInputNotifier::eventFilter(QObject* watched, QEvent* event)
 {
     if (forwarding)
@@ -72,8 +77,21 @@ bool ListInputNotifier::OnKey(QObject* watched, QEvent* event)
     QItemSelectionModel* selection = list->selectionModel();
     const QAbstractItemModel* model = list->model();
     const int before = handlers.selectedRow();
+    const int rows = model->rowCount();
+    const bool plain = (key->modifiers() & ~(Qt::KeypadModifier | Qt::ControlModifier)) == Qt::NoModifier;
+    if ((before < 0 || before >= rows) && rows > 0 && plain) {
+        // Nothing marked: the first move marks the first or the last row, not the neighbour of the
+        // row the view keeps as current out of sight.
+        const int first = key->key() == Qt::Key_Home || key->key() == Qt::Key_Down ? 0 : -1;
+        const int last = key->key() == Qt::Key_End || key->key() == Qt::Key_Up ? rows - 1 : -1;
+        if (first >= 0 || last >= 0) {
+            event->accept();
+            handlers.click(first >= 0 ? first : last);
+            return true;
+        }
+    }
     // Moves start from the alarm selected, whatever row last had the keyboard's focus mark.
-    if (before >= 0 && before < model->rowCount())
+    if (before >= 0 && before < rows)
         selection->setCurrentIndex(model->index(before, 0), QItemSelectionModel::NoUpdate);
     // Home and End go to the first and last row, not to the first and last cell of the row.
     const bool rowEnd = (key->key() == Qt::Key_Home || key->key() == Qt::Key_End)

@@ -11,8 +11,10 @@ class QTableView;
 // signals say nothing of clicks that hit no row, so the viewport's button releases are watched. The
 // view handles each event first, so whatever it does to its selection comes before the handlers set
 // it. A key that moves the view's selection to another row counts as a click on that row, so that
-// the row marked is always the one the commands act on.
+// the row marked is always the one the commands act on; with no row marked, Home and Down mark the
+// first row, End and Up the last.
 class ListInputNotifier final : public QObject {
+    Q_OBJECT
 public:
     struct Handlers {
         std::function<void(int row)> click; // row -1: beside the rows
@@ -22,6 +24,9 @@ public:
     };
 
     ListInputNotifier(QTableView* view, Handlers handlers);
+
+    // A click on a row, from whatever picked it other than the mouse (an assistive tool).
+    void ClickRow(int row);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

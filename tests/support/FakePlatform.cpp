@@ -2,6 +2,7 @@
 #include "support/FakePlatform.h"
 
 #include "support/Fixtures.h"
+#include "ui/DialogStyle.h"
 
 #include <QAction>
 #include <QDialog>
@@ -330,6 +331,8 @@ FakePlatform::FakePlatform()
     : platform { clock, timers, modal, fileDialogs, files, messages, players, tray, app, notifications, watchRecord }
 {
     SetLocalTime(2024, 7, 3, 0, 5, 9);
+    // As the application object does at start-up, before the window is built.
+    DialogStyle::Install();
 }
 
 void FakePlatform::SetLocalTime(int year, int month, int day, int hour, int minute, int second, int ms)

@@ -140,8 +140,9 @@ public:
         saveChangesAnswers.emplace_back([answer] { return answer; });
     }
     void QueueSaveChanges(SaveChangesScript script) { saveChangesAnswers.push_back(std::move(script)); }
-    NoticeId ShowNoticeNonBlocking(const QString& text) override
+    NoticeId ShowNoticeNonBlocking(const QString& title, const QString& text) override
     {
+        noticeTitles.push_back(title);
         notices.push_back(text);
         return static_cast<NoticeId>(notices.size());
     }
@@ -150,6 +151,7 @@ public:
     QStringList OpenNotices() const;
     QStringList questions;
     QStringList notices;
+    QStringList noticeTitles;
     // The ids (1 for the first notice) of those closed by the program, in order.
     std::vector<NoticeId> closedNotices;
 

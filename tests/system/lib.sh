@@ -17,7 +17,8 @@
 # For the user's journeys: install_belvane (cmake --install into the work folder; start_belvane then
 # runs the installed copy), clipboard_text, copy_text PATTERN "what" (Ctrl+A, Ctrl+C in the focused
 # box, the clipboard emptied first), answer_file_dialog TITLE PATH, save_as PATH (in $MAIN),
-# same_file A B "what", start_session_bus, wm_state ID / map_state ID, tray_icons_of PID.
+# same_file A B "what", start_session_bus, start_accessibility_bus (then atspi ...), wm_state ID /
+# map_state ID, tray_icons_of PID.
 # For the single-instance rule: start_together N [COMMAND...] (sets COPIES), running_of PID...,
 # at_most_one_running PID...
 # at_exit COMMAND... runs a command at the end, after every process started here has ended (to remove
@@ -142,7 +143,7 @@ spawn()
 [ -x "$BELVANE" ] || fail "not an executable: $BELVANE"
 BELVANE=$(cd "$(dirname "$BELVANE")" && pwd)/$(basename "$BELVANE")
 for tool in Xvfb xdotool xprop python3; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh test installs it)"
 done
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/belvane-$SYSTEM_TEST.XXXXXX")
@@ -150,7 +151,11 @@ chmod 700 "$WORK"
 mkdir -m 700 "$WORK/runtime" "$WORK/home"
 export XDG_RUNTIME_DIR=$WORK/runtime
 export HOME=$WORK/home
+# Every base folder in the private home, so that tests side by side share none, nor the user's own;
+# the state folder (recovery files, the last second watched) by its default, $HOME/.local/state, as
+# most desktops leave it.
 export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+unset XDG_STATE_HOME
 # No session bus: the tray then speaks the X11 protocol to trayer, and nothing reaches the host's bus.
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$WORK/no-session-bus
 export QT_QPA_PLATFORM=xcb
@@ -265,7 +270,7 @@ screenshot()
 # A notification-area host (trayer) that owns the X11 system-tray selection.
 start_tray()
 {
-    command -v trayer >/dev/null || fail "trayer is not installed (bash tools/deps.sh installs it)"
+    command -v trayer >/dev/null || fail "trayer is not installed (bash tools/deps.sh test installs it)"
     spawn "$WORK/trayer.log" trayer --edge top --align right --widthtype request --height 24 --SetDockType true
     wait_until 10 "trayer taking the system-tray selection" _tray_owned
 }
@@ -277,7 +282,7 @@ _tray_owned()
 # A window manager (openbox), for title bars, the close box and Alt+F4 as a user has them.
 start_window_manager()
 {
-    command -v openbox >/dev/null || fail "openbox is not installed (bash tools/deps.sh installs it)"
+    command -v openbox >/dev/null || fail "openbox is not installed (bash tools/deps.sh test installs it)"
     spawn "$WORK/openbox.log" openbox --sm-disable
     wait_until 10 "the window manager starting" _window_manager_running
 }
@@ -295,7 +300,7 @@ close_window()
 # A private PulseAudio server whose only sink is the null sink belvane_sink; exports PULSE_SERVER.
 start_pulse()
 {
-    command -v pulseaudio >/dev/null || fail "pulseaudio is not installed (bash tools/deps.sh installs it)"
+    command -v pulseaudio >/dev/null || fail "pulseaudio is not installed (bash tools/deps.sh test installs it)"
     # -n: no default configuration; --system=false lets it run for root as an ordinary user daemon.
     mkdir -p -m 700 "$XDG_RUNTIME_DIR/pulse"
     spawn "$WORK/pulse.log" pulseaudio -n --daemonize=no --system=false --exit-idle-time=-1 --disallow-exit \
@@ -464,6 +469,33 @@ EOF
         3>"$WORK/bus-address"
     wait_until 10 "the session bus starting" test -s "$WORK/bus-address"
     export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$WORK/bus-address")
+}
+
+# The accessibility bus that desktops start beside the session bus (at-spi2-core's launcher), for a
+# test that presses controls as a screen reader does: atspi ready|press|enabled PID ... (atspi.py).
+# Starts the private session bus first when the test has none yet; the program started afterwards
+# joins it.
+start_accessibility_bus()
+{
+    local launcher=/usr/libexec/at-spi-bus-launcher
+    command -v dbus-send >/dev/null || fail "dbus-send is not installed (bash tools/deps.sh test installs it)"
+    [ -x "$launcher" ] || fail "at-spi-bus-launcher is not installed (bash tools/deps.sh test installs at-spi2-core)"
+    # Debian's python3, which python3-pyatspi installs into.
+    PYTHON_ATSPI=/usr/bin/python3
+    [ -x "$PYTHON_ATSPI" ] || PYTHON_ATSPI=python3
+    "$PYTHON_ATSPI" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed (bash tools/deps.sh test installs it)"
+    [ -s "$WORK/bus-address" ] || start_session_bus
+    spawn "$WORK/a11y-bus.log" "$launcher" --launch-immediately
+    wait_until 10 "the accessibility bus answering GetAddress" _accessibility_bus_up
+    export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+}
+_accessibility_bus_up()
+{
+    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null
+}
+atspi()
+{
+    "$PYTHON_ATSPI" "$SYSTEM_DIR/atspi.py" "$@"
 }
 
 # A window's WM_STATE: "Normal", "Iconic", or nothing for a withdrawn (hidden) window.

@@ -7,29 +7,15 @@
 # stays over the main window.
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
-for tool in dbus-daemon dbus-send openbox xprop; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+for tool in dbus-daemon openbox xprop; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh test installs it)"
 done
-BUS_LAUNCHER=/usr/libexec/at-spi-bus-launcher
-[ -x "$BUS_LAUNCHER" ] || fail "at-spi-bus-launcher is not installed (bash tools/deps.sh installs at-spi2-core)"
-# Debian's python3, which python3-pyatspi installs into.
-PYTHON_ATSPI=/usr/bin/python3
-[ -x "$PYTHON_ATSPI" ] || PYTHON_ATSPI=python3
-"$PYTHON_ATSPI" -c 'import pyatspi' 2>/dev/null || fail "python3-pyatspi is not installed (bash tools/deps.sh installs it)"
 
 # The alarm rings this many seconds after the start: after the presses before it, also on a busy machine.
 LEAD=20
 # The longest answer to a press that a tool may wait for.
 ANSWER_MS=1000
 
-atspi()
-{
-    "$PYTHON_ATSPI" "$SYSTEM_DIR/atspi.py" "$@"
-}
-a11y_bus_up()
-{
-    dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress >/dev/null
-}
 # Presses a control through the accessibility bus; fails unless the call is answered in time.
 press()
 {
@@ -49,15 +35,7 @@ transient_for()
 start_display
 start_window_manager
 start_pulse
-# A private session bus, and the accessibility bus that desktops start beside it.
-: >"$WORK/bus-address"
-spawn "$WORK/dbus.log" dbus-daemon --session --nofork --nopidfile --address="unix:path=$WORK/bus" \
-    --print-address=3 3>"$WORK/bus-address"
-wait_until 10 "the session bus starting" test -s "$WORK/bus-address"
-export DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$WORK/bus-address")
-spawn "$WORK/a11y-bus.log" "$BUS_LAUNCHER" --launch-immediately
-wait_until 10 "the accessibility bus answering GetAddress" a11y_bus_up
-export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
+start_accessibility_bus
 
 due=$(($(date +%s) + LEAD))
 printf '%s\r\n' 1 "$(LC_ALL=C date -d "@$due" +%m/%d/%Y)" "$(LC_ALL=C date -d "@$due" '+%I:%M:%S %p')" \

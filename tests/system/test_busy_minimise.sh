@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
 for tool in openbox trayer xprop xwininfo; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh test installs it)"
 done
 
 hidden_with_one_icon()

@@ -7,7 +7,7 @@
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
 for tool in openbox import pactl parecord sox; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh test installs it)"
 done
 
 mkfifo "$WORK/pipe.txt" "$WORK/pipe.wav"

@@ -6,7 +6,7 @@
 # leaves the list. The start after that, with the list saved, tells nothing again.
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
-command -v openbox >/dev/null || fail "openbox is not installed (bash tools/deps.sh installs it)"
+command -v openbox >/dev/null || fail "openbox is not installed (bash tools/deps.sh test installs it)"
 export XDG_STATE_HOME=$HOME/.local/state
 RECORD=$XDG_STATE_HOME/belvane/last-watched
 

@@ -8,7 +8,7 @@
 # real signals are what the program goes by.
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
-command -v openbox >/dev/null || fail "openbox is not installed (bash tools/deps.sh installs it)"
+command -v openbox >/dev/null || fail "openbox is not installed (bash tools/deps.sh test installs it)"
 export XDG_STATE_HOME=$HOME/.local/state
 # What the stop adds to every clock, beyond the real seconds it lasts.
 JUMP=62

@@ -4,12 +4,15 @@
 # rings while the window is hidden behind its tray icon shows a notification with its message and the
 # Snooze and Stop Alarm actions; the Snooze chosen in the server's own menu silences the alarm and
 # the notification goes. Shown on the desktop and not active, the ringing window asks for attention
-# (_NET_WM_STATE_DEMANDS_ATTENTION), and the mark goes when the ringing ends by itself (auto-kill).
+# (_NET_WM_STATE_DEMANDS_ATTENTION); the mark goes when the ringing ends while the window stays
+# inactive (Snooze pressed by an assistive tool), and the next alarm puts it on again.
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
 for tool in dbus-daemon dunst dunstctl pactl parecord sox xprop xmessage; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh test installs it)"
 done
+# The longest answer to a press that a tool may wait for.
+ANSWER_MS=1000
 
 # dunst's context menu runs this in place of dmenu: it picks the Snooze line it is offered.
 start_dunst()
@@ -53,9 +56,18 @@ no_attention()
 # An alarm file line set: date, time, message, sound, extra, repeat, alert, kill, minutes.
 alarm_lines()
 {
-    local due=$1 message=$2 kill=$3
+    local due=$1 message=$2
     printf '%s\r\n' "$(LC_ALL=C date -d "@$due" +%m/%d/%Y)" "$(LC_ALL=C date -d "@$due" '+%I:%M:%S %p')" \
-        "$message" "$WORK/alarm.wav" 0 -1 0 "$kill" 1
+        "$message" "$WORK/alarm.wav" 0 -1 0 0 1
+}
+# Snooze pressed through the accessibility bus, as a screen reader presses it: the window is not
+# activated, so the window manager leaves the mark to the program.
+press_snooze()
+{
+    local ms
+    wait_until 10 "Snooze being enabled by the ringing" atspi enabled "$BELVANE_PID" "push button" "Snooze"
+    ms=$(atspi press "$BELVANE_PID" "push button" "Snooze") || fail "Snooze could not be pressed"
+    [ "$ms" -lt "$ANSWER_MS" ] || fail "pressing Snooze was answered after $ms ms"
 }
 
 start_display
@@ -63,20 +75,23 @@ start_window_manager
 start_tray
 start_pulse
 start_session_bus
+start_accessibility_bus
 start_dunst
 sox -n -r 44100 -c 2 "$WORK/alarm.wav" synth 1.5 sine 660 vol 0.5 2>"$WORK/sox.log" || fail "sox could not make a tone"
 
-# The first alarm rings while the window is hidden, the second with the window shown; the second
-# ends by its auto-kill, one minute after its second.
+# The first alarm rings while the window is hidden, the second and the third with the window shown.
 first=$(($(date +%s) + 8))
 second=$((first + 14))
+third=$((second + 8))
 {
-    printf '2\r\n'
-    alarm_lines "$first" 'Water the plants' 0
-    alarm_lines "$second" 'Call the plumber' 1
+    printf '3\r\n'
+    alarm_lines "$first" 'Water the plants'
+    alarm_lines "$second" 'Call the plumber'
+    alarm_lines "$third" 'Feed the cat'
 } >"$WORK/list.txt"
 start_belvane "$WORK/list.txt"
 MAIN=$(wait_for_window Belvane 15)
+wait_until 15 "the program's application appearing on the accessibility bus" atspi ready "$BELVANE_PID"
 
 xdotool windowminimize "$MAIN"
 wait_until 10 "the window being hidden behind its icon" is_hidden
@@ -119,9 +134,14 @@ wait_until 15 "the window asking for attention when the second alarm rang" deman
 now=$(date +%s)
 [ "$now" -le $((second + 2)) ] || fail "the window asked for attention $((now - second)) s after the alarm's second"
 shows 0 || fail "a notification was shown while the window was on the desktop"
-note "the window asked for attention; waiting for the auto-kill a minute later"
-wait_until 75 "the mark going when the auto-kill ended the ringing" no_attention
-now=$(date +%s)
-[ "$now" -ge $((second + 59)) ] || fail "the mark went at $(date -d "@$now" +%T), before the auto-kill"
+note "the window asked for attention; Snooze pressed by an assistive tool"
+press_snooze
+wait_until 5 "the mark going when Snooze ended the ringing" no_attention
+[ "$(date +%s)" -lt "$third" ] || fail "the Snooze took until the third alarm's second; nothing is left to test"
+[ "$(xdotool getactivewindow)" != "$MAIN" ] || fail "the window was activated, which takes the mark off by itself"
+note "the mark went with the ringing; the third alarm asks for attention again"
+wait_until 15 "the window asking for attention again when the third alarm rang" demands_attention
+press_snooze
+wait_until 5 "the mark going when Snooze ended the third ringing" no_attention
 is_running "$BELVANE_PID" || fail "the program ended"
-note "the mark went with the ringing, $((now - second)) s after the alarm's second"
+note "the mark came with the third ringing and went with it"

@@ -6,12 +6,12 @@
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
 for tool in dbus-daemon dbus-monitor dbus-send import; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh test installs it)"
 done
 # Debian's python3, which python3-dbus installs into (a python3 earlier on PATH may lack it).
 PYTHON_DBUS=/usr/bin/python3
 [ -x "$PYTHON_DBUS" ] || PYTHON_DBUS=python3
-"$PYTHON_DBUS" -c 'import dbus' 2>/dev/null || fail "python3-dbus is not installed (bash tools/deps.sh installs it)"
+"$PYTHON_DBUS" -c 'import dbus' 2>/dev/null || fail "python3-dbus is not installed (bash tools/deps.sh test installs it)"
 
 # Owns the notification service's name and never reads a message: every call to it hangs.
 start_hung_server()

@@ -11,7 +11,7 @@
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
 for tool in openbox dbus-daemon; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh test installs it)"
 done
 
 STATE=$HOME/.local/state/belvane

@@ -14,7 +14,7 @@ source "$(dirname "$0")/lib.sh" "${1:-}"
 SM=${BELVANE_SESSION_MANAGER:-}
 [ -x "$SM" ] || fail "no session manager built (BELVANE_SESSION_MANAGER; the build makes belvane_session_manager)"
 for tool in openbox dbus-daemon; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh test installs it)"
 done
 
 other_windows()

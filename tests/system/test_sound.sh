@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib.sh" "$1"
 PLAYER=${BELVANE_PLAY_SOUND:-$(dirname "$BELVANE")/../tests/belvane_play_sound}
 [ -x "$PLAYER" ] || fail "the test player is not built: $PLAYER"
 SOURCE_DIR=${BELVANE_SOURCE_DIR:-$SYSTEM_DIR/../..}
-command -v parec >/dev/null || fail "parec is not installed (bash tools/deps.sh installs it)"
+command -v parec >/dev/null || fail "parec is not installed (bash tools/deps.sh test installs it)"
 
 # Onsets of sound in a raw recording (s16le mono 22050 Hz): starts after at least 150 ms of quiet.
 count_onsets()

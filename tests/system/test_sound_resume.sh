@@ -7,7 +7,7 @@ source "$(dirname "$0")/lib.sh" "${1:-}"
 PLAYER=${BELVANE_PLAY_SOUND:-$(dirname "$BELVANE")/../tests/belvane_play_sound}
 [ -x "$PLAYER" ] || fail "the test player is not built: $PLAYER"
 for tool in pactl parecord sox; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh test installs it)"
 done
 
 start_pulse

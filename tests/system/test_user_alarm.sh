@@ -10,7 +10,7 @@
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
 for tool in openbox trayer pactl parecord sox xprop xwininfo cmake; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh test installs it)"
 done
 
 # The lead from the clock's reading to the alarm: typing, Add, Save As and hiding in the tray must fit

@@ -9,7 +9,7 @@
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
 for tool in openbox xprop cmake; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh test installs it)"
 done
 
 # Daily and weekly alarms at a time twelve hours away, so that none rings during the test.

@@ -13,11 +13,11 @@
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
 for tool in openbox dbus-daemon; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh test installs it)"
 done
 # The bus module of Debian's own Python (a python3 earlier on PATH may lack it).
 PYTHON=/usr/bin/python3
-"$PYTHON" -c 'import dbus' 2>/dev/null || fail "python3-dbus is not installed (bash tools/deps.sh installs it)"
+"$PYTHON" -c 'import dbus' 2>/dev/null || fail "python3-dbus is not installed (bash tools/deps.sh test installs it)"
 
 alarm_lines()
 {

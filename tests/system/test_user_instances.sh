@@ -6,7 +6,7 @@
 # after that copy exits, the menu entry starts the program again.
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
-command -v cmake >/dev/null || fail "cmake is not installed (bash tools/deps.sh installs it)"
+command -v cmake >/dev/null || fail "cmake is not installed (bash tools/deps.sh test installs it)"
 
 start_display
 install_belvane

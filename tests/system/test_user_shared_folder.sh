@@ -15,7 +15,7 @@ source "$(dirname "$0")/lib.sh" "${1:-}"
 
 [ "$(id -u)" = 0 ] || skip "two users and a group take root to make"
 for tool in openbox setpriv useradd userdel groupadd groupdel setfacl getfacl python3; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh test installs it)"
 done
 
 V=bvv$$

@@ -5,7 +5,7 @@
 # the alarm and the message box's text; once the list is saved, Ctrl+X ends the program at once.
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
-command -v openbox >/dev/null || fail "openbox is not installed (bash tools/deps.sh installs it)"
+command -v openbox >/dev/null || fail "openbox is not installed (bash tools/deps.sh test installs it)"
 
 # The program's windows other than the main window.
 other_windows()

@@ -8,10 +8,10 @@
 source "$(dirname "$0")/lib.sh" "$1"
 
 for tool in weston weston-debug Xwayland trayer xwininfo dbus-daemon status-notifier-watcher gtk-sni-tray-standalone; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh test installs it)"
 done
 [ -n "$(find /usr/lib -name libqwayland-generic.so -print -quit 2>/dev/null)" ] ||
-    fail "Qt's Wayland plugin is not installed (qt6-wayland; bash tools/deps.sh installs it)"
+    fail "Qt's Wayland plugin is not installed (qt6-wayland; bash tools/deps.sh test installs it)"
 
 # Weston's X window manager offers no minimise, so the test does what a desktop's does: the window
 # manager's hidden state, then WM_STATE Iconic.

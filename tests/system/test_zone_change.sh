@@ -7,7 +7,7 @@
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
 for tool in unshare mount pactl parecord sox; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh installs it)"
+    command -v "$tool" >/dev/null || fail "$tool is not installed (bash tools/deps.sh test installs it)"
 done
 [ -f /usr/share/zoneinfo/Asia/Tokyo ] && [ -f /usr/share/zoneinfo/Europe/London ] || fail "tzdata is not installed"
 unshare --mount --propagation private true 2>/dev/null || fail "no mount namespace for the test (needs root)"

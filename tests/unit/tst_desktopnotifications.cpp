@@ -111,7 +111,7 @@ private:
 void TstDesktopNotifications::initTestCase()
 {
     const QString daemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-    QVERIFY2(!daemon.isEmpty(), "dbus-daemon is not installed (bash tools/deps.sh installs it)");
+    QVERIFY2(!daemon.isEmpty(), "dbus-daemon is not installed (bash tools/deps.sh test installs it)");
     // A bus that starts no service by itself: a notification server installed on the machine must
     // not answer in place of the fake one.
     QVERIFY(configDir.isValid());

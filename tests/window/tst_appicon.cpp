@@ -2,6 +2,7 @@
 #include "support/WindowFixture.h"
 #include "ui/AppIcon.h"
 
+#include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
@@ -20,14 +21,14 @@ private slots:
     void windowSystemAsksTheSameSizes();
 
 private:
-    void pluginsAreFoundAfterTheWindowIsBuilt();
+    void windowReadsNoImageToBeBuilt();
     QIcon svg;
 };
 
 void TstAppIcon::initTestCase()
 {
     // Before any other icon or image is read, so that the window is the first to look for plugins.
-    pluginsAreFoundAfterTheWindowIsBuilt();
+    windowReadsNoImageToBeBuilt();
     QVERIFY(!AppIcon().isNull());
     svg = QIcon(QStringLiteral(":/belvane/belvane.svg"));
     QVERIFY2(!svg.pixmap(16).isNull(), "the SVG icon engine renders the icon");
@@ -93,11 +94,18 @@ void TstAppIcon::windowSystemAsksTheSameSizes()
     QCOMPARE(AppIcon().availableSizes(), svg.availableSizes());
 }
 
-void TstAppIcon::pluginsAreFoundAfterTheWindowIsBuilt()
+void TstAppIcon::windowReadsNoImageToBeBuilt()
 {
-    // Building the menu bar hides the plugin folders for a moment; they must be back afterwards,
-    // for the SVG icon engine and the image formats.
+    // Reading any image loads every image-format plugin first (1 to 2 ms of the start-up); the
+    // window's pictures are drawn or rendered ahead, the menu bar's overflow icon is read if shown.
+    const auto formatPluginsLoaded = [] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/imageformats/");
+    };
+    QVERIFY(!formatPluginsLoaded());
     WindowFixture w;
+    QVERIFY(!formatPluginsLoaded());
+    // They are found at their first use, for the SVG icon engine and the image formats.
     QVERIFY(QImageReader::supportedImageFormats().contains("svg"));
     QVERIFY2(!w.dlg.windowIcon().pixmap(QSize(22, 22)).isNull(), "the icon renders at a size not rendered ahead");
 }

@@ -886,7 +886,12 @@ void TstEditing::accessibleTextGoesOnlyIntoBoxesThatTakeTyping()
     const QString before = w.Text(id);
     const QString text = QStringLiteral("09:45:00 PM");
     QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w.dlg.Control(id));
-    QVERIFY(box);
+    QVERIFY(box && box->textInterface());
+    // A read-only box offers no editing; the bridge then sets the value, which it refuses too.
+    QAccessibleEditableTextInterface* editing = box->editableTextInterface();
+    QCOMPARE(editing != nullptr, taken);
+    if (editing)
+        editing->replaceText(0, box->textInterface()->characterCount(), text);
     box->setText(QAccessible::Value, text);
     QCOMPARE(w.Text(id), taken ? text : before);
     QCOMPARE(w.form.Buttons(), buttons);

@@ -12,12 +12,15 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTableView>
 #include <QTest>
@@ -323,18 +326,41 @@ void TstLayout::indicatorsStandOutOnADarkPalette_data()
 {
     QTest::addColumn<QString>("screen");
     QTest::addColumn<int>("id");
-    QTest::newRow("check box, scale 1") << "desktop" << IDC_AUTO_ALERT;
-    QTest::newRow("radio button, scale 1") << "desktop" << IDC_DAILY;
-    QTest::newRow("check box, scale 2") << "x2" << IDC_AUTO_KILL;
-    QTest::newRow("radio button, scale 2") << "x2" << IDC_WEEKLY;
+    QTest::addColumn<bool>("renamed"); // under a desktop's style over Fusion, named otherwise
+    QTest::newRow("check box, scale 1") << "desktop" << IDC_AUTO_ALERT << false;
+    QTest::newRow("radio button, scale 1") << "desktop" << IDC_DAILY << false;
+    QTest::newRow("check box, scale 2") << "x2" << IDC_AUTO_KILL << false;
+    QTest::newRow("radio button, scale 2") << "x2" << IDC_WEEKLY << false;
+    QTest::newRow("check box, a style of another name") << "desktop" << IDC_AUTO_ALERT << true;
+    QTest::newRow("radio button, a style of another name") << "desktop" << IDC_DAILY << true;
 }
 
 void TstLayout::indicatorsStandOutOnADarkPalette()
 {
     QFETCH(QString, screen);
     QFETCH(int, id);
+    QFETCH(bool, renamed);
+    // As qt6ct's style is: a proxy over Fusion, which the program's style then sits on.
+    class RenamedStyle final : public QProxyStyle {
+    public:
+        RenamedStyle()
+            : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion")))
+        {
+        }
+    };
+    const auto restore = qScopeGuard([renamed] {
+        if (renamed)
+            QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    });
+    if (renamed)
+        QApplication::setStyle(new RenamedStyle);
     QApplication::setPalette(DarkPalette());
     Window w(screen);
+    if (renamed) {
+        const auto* installed = qobject_cast<const QProxyStyle*>(QApplication::style());
+        QVERIFY(installed && dynamic_cast<const RenamedStyle*>(installed->baseStyle()));
+        QVERIFY(installed->baseStyle()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) != 0);
+    }
     auto* button = qobject_cast<QAbstractButton*>(w.dlg.Control(id));
     QVERIFY(!button->isChecked() && !button->hasFocus());
 

@@ -434,6 +434,17 @@ void TstListView::keysWorkByRows_data()
         << 0 << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ControlModifier) << 1 << "daily";
     QTest::newRow("Space with nothing selected selects nothing")
         << -1 << int(Qt::Key_Space) << Qt::KeyboardModifiers() << -1 << "";
+    // With nothing marked the view's current row is the first, out of sight: no move may skip it.
+    QTest::newRow("Home with nothing selected: the first row")
+        << -1 << int(Qt::Key_Home) << Qt::KeyboardModifiers() << 0 << "once";
+    QTest::newRow("Down with nothing selected: the first row")
+        << -1 << int(Qt::Key_Down) << Qt::KeyboardModifiers() << 0 << "once";
+    QTest::newRow("Ctrl+Down with nothing selected: the first row")
+        << -1 << int(Qt::Key_Down) << Qt::KeyboardModifiers(Qt::ControlModifier) << 0 << "once";
+    QTest::newRow("End with nothing selected: the last row")
+        << -1 << int(Qt::Key_End) << Qt::KeyboardModifiers() << 2 << "weekly";
+    QTest::newRow("Up with nothing selected: the last row")
+        << -1 << int(Qt::Key_Up) << Qt::KeyboardModifiers() << 2 << "weekly";
 }
 
 void TstListView::keysWorkByRows()

@@ -211,12 +211,12 @@ void TstMainWindow::controlTable_data()
     row(1019, "QPushButton", "&Stop Alarm", { 116, 117, 46, 14 }, "Stop Alarm");
     row(-1, "QGroupBox", "Alarm Music File", { 12, 145, 249, 31 }, "Alarm Music File");
     row(1006, "QLineEdit", "", { 17, 156, 160, 14 }, "Alarm Music File");
-    row(1007, "QPushButton", "...", { 181, 157, 17, 12 }, "...");
+    row(1007, "QPushButton", "...", { 181, 157, 17, 12 }, "Choose sound file");
     row(-1, "QGroupBox", "Alarm Message", { 12, 178, 249, 31 }, "Alarm Message");
     row(1008, "QLineEdit", "", { 17, 189, 201, 14 }, "Alarm Message");
     row(-1, "QGroupBox", "Snooze Control", { 18, 105, 150, 33 }, "Snooze Control");
-    row(1023, "QComboBox", "", { 60, 118, 52, 30 }, "Snooze Control");
-    row(1024, "QComboBox", "", { 98, 64, 63, 76 }, "Date:");
+    row(1023, "QComboBox", "", { 60, 118, 52, 30 }, "Snooze interval");
+    row(1024, "QComboBox", "", { 98, 64, 63, 76 }, "Weekday");
     row(1026, "QPushButton", "&Update", { 221, 102, 33, 14 }, "Update");
     row(1027, "QPushButton", "&Clear", { 221, 122, 33, 14 }, "Clear");
     row(1028, "QCheckBox", "Auto &Kill Alarm", { 185, 37, 62, 10 }, "Auto Kill Alarm");
@@ -281,12 +281,8 @@ void TstMainWindow::controlTable()
     const bool tabStop = id > 0;
     QCOMPARE(bool(widget->focusPolicy() & Qt::TabFocus), tabStop);
 
-    // What a screen reader announces. Qt names a drop-down list by its current choice, so there
-    // only the name the window gives it is checked.
-    QCOMPARE(widget->accessibleName().isEmpty() ? Caption(widget).remove(QLatin1Char('&')) : widget->accessibleName(),
-        accessibleName);
-    if (className != QLatin1String("QComboBox"))
-        QCOMPARE(AccessibleName(widget), accessibleName);
+    // What a screen reader announces: the label a sighted user reads, never the control's value.
+    QCOMPARE(AccessibleName(widget), accessibleName);
 }
 
 void TstMainWindow::tabOrderIsTableOrder()
@@ -677,6 +673,8 @@ void TstMainWindow::saveLogsGreyedAndDroppedWhileLogIsEmpty()
 {
     ShownWindow w;
     QMenu* file = w.Popup("&File");
+    // Greyed before the menu ever opened, as an assistive tool reads the closed menu.
+    QVERIFY(!w.Command(ID_FILE_SAVELOGS)->isEnabled() && !w.Command(ID_FILE_SAVELOGSAS)->isEnabled());
     w.OpenAndClose(file);
     for (QAction* action : file->actions()) {
         const int id = action->data().toInt();
@@ -691,14 +689,15 @@ void TstMainWindow::saveLogsGreyedAndDroppedWhileLogIsEmpty()
     QVERIFY(w.fake.fileDialogs.requests.empty());
     QVERIFY(w.fake.modal.dialogTitles.isEmpty());
 
-    // Once the log holds an entry, both items are live the next time the menu opens.
+    // Once the log holds an entry, both items are live at once, the menu still closed.
     // An entry typed into the log viewer and kept with "Update Logs".
     w.fake.modal.QueueDialog([](QDialog& dialog) {
         dynamic_cast<CMyDialog&>(dialog).textEdit->setPlainText(QStringLiteral("12/22/2026 at 07:00:00 AM : Wake up"));
         return int(QDialog::Accepted);
     });
     w.At<QPushButton>(IDC_LOGS)->click();
-    QVERIFY(!w.Command(ID_FILE_SAVELOGS)->isEnabled());
+    QVERIFY(w.Command(ID_FILE_SAVELOGS)->isEnabled());
+    QVERIFY(w.Command(ID_FILE_SAVELOGSAS)->isEnabled());
     w.OpenAndClose(file);
     QVERIFY(w.Command(ID_FILE_SAVELOGS)->isEnabled());
     QVERIFY(w.Command(ID_FILE_SAVELOGSAS)->isEnabled());

@@ -189,6 +189,7 @@ void TstMissed::gapsAreToldOnce()
     QCOMPARE(w.fake.messages.notices,
         QStringList(heading
             + "\n07/03/2024 at 07:00:00 AM: pills\n07/03/2024 at 07:01:00 AM: walk\n07/03/2024 at 07:02:00 AM: work"));
+    QCOMPARE(w.fake.messages.noticeTitles, QStringList { QStringLiteral("Missed Alarms") });
     // "rang before" rang first, so its log entry comes as "present" takes over.
     QCOMPARE(LogEntries(w.dlg),
         QStringList({ "07/03/2024 at 07:00:00 AM : Missed: pills", "07/03/2024 at 07:01:00 AM : Missed: walk",

@@ -2,7 +2,7 @@
 #include "platform/time/SystemClock.h"
 
 #include <chrono>
-#include <time.h>
+#include <ctime>
 
 namespace {
 std::int64_t ReadMs(clockid_t id)

@@ -3,10 +3,10 @@
 
 #include "model/ByteText.h"
 #include "platform/ModalRunner.h"
-#include "ui/ButtonAccessibility.h"
 #include "ui/DialogTemplate.h"
 #include "ui/ResourceIds.h"
 #include "ui/WindowFit.h"
+#include "ui/accessible/WindowAccessibility.h"
 
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -42,7 +42,7 @@ CMyDialog::CMyDialog(QByteArray titleText, QByteArray initialText, QByteArray ok
     okCaption = okText.isEmpty() ? QByteArray("OK") : std::move(okText);
     cancelCaption = cancelText.isEmpty() ? QByteArray("Cancel") : std::move(cancelText);
     setObjectName(QStringLiteral("CMyDialog"));
-    InstallButtonAccessibility(this);
+    InstallWindowAccessibility(this);
     setWindowTitle(QStringLiteral("Dialog"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint);
