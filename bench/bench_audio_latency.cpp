@@ -3,7 +3,7 @@
 // parec records the sink's monitor, and times the first loud sample of each play against the call.
 // The recorder's own latency is included, so the figures are upper bounds. Run it through
 // bench_audio_latency.sh, which provides a PulseAudio null sink.
-#include "platform/sound/AudioPlayer.h"
+#include "platform/sound/AudioPlayerFactory.h"
 #include "platform/sound/SoundDecoder.h"
 
 #include <QCommandLineParser>

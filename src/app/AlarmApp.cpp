@@ -4,17 +4,24 @@
 #include "app/CommandLine.h"
 #include "app/SessionEnd.h"
 #include "app/TerminationSignals.h"
+#include "app/UnchosenEnd.h"
 #include "model/ByteText.h"
 #include "platform/QtPlatform.h"
 #include "platform/desktop/SessionEvents.h"
 #include "platform/files/RecoveryFile.h"
+#include "platform/files/SaveInProgress.h"
 #include "platform/instance/InstanceChannel.h"
+#include "platform/instance/SessionBusProbe.h"
 #include "platform/instance/SingleInstanceLock.h"
+#include "platform/time/ProcessAge.h"
 #include "ui/AlarmDlg.h"
 #include "ui/DialogStyle.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <sys/stat.h>
@@ -22,8 +29,12 @@
 
 namespace {
 constexpr auto kInstanceMarker = "BELVANE_PROGRAM_TIMER_ISH!!!";
-// How long a later copy waits for the running copy to take the file.
-constexpr int kHandOffTimeoutMs = 2000;
+// A later copy has ended within this time from its start, whatever the bus does: less what the
+// end takes once the hand-off gave up (the line on stderr, Qt's teardown).
+constexpr int kHandOffBoundMs = 2000;
+constexpr int kHandOffEndMs = 250;
+// How long the session bus has to answer before the first copy keeps Qt off it for the run.
+constexpr int kBusProbeMs = 500;
 constexpr int kExitHandOffFailed = 1;
 constexpr int kExitUsage = 2;
 
@@ -34,6 +45,43 @@ QList<QByteArray> Arguments(int argc, char** argv)
     for (int i = 0; i < argc; ++i)
         arguments.push_back(QByteArray(argv[i]));
     return arguments;
+}
+
+// A save the GUI thread is still writing when the process must end now: its bytes go to the
+// recovery place, handed to the file system without waiting for the disk that holds the save up.
+void KeepSaveInProgress()
+{
+    const SaveInProgress::Snapshot save = SaveInProgress::Current();
+    if (!save.saving)
+        return;
+    RecoveryFile::Kept kept;
+    const RecoveryFile::Outcome outcome = RecoveryFile::WriteUnflushed(save.bytes, save.alarmFile, kept);
+    // Paths byte for byte, as the file system has them.
+    for (const QString& failure : outcome.failures)
+        std::fprintf(
+            stderr, "belvane: the alarms being saved could not be kept in %s\n", OneLineBytes(failure).constData());
+    if (outcome.path.isEmpty())
+        std::fprintf(stderr,
+            "belvane: the save of %s did not finish, and the alarms it was writing could be kept nowhere\n",
+            OneLineBytes(save.alarmFile).constData());
+    else
+        std::fprintf(stderr, "belvane: the save of %s did not finish; the alarms it was writing were kept in %s\n",
+            OneLineBytes(save.alarmFile).constData(), OneLineBytes(outcome.path).constData());
+}
+
+// What the start tells of copies an earlier run left: kept alarms and saves cut short.
+QString LeftOversNotice(const QStringList& leftOvers, const QStringList& interrupted, const QString& alarmFile)
+{
+    QStringList parts;
+    if (!leftOvers.isEmpty())
+        parts.push_back(QStringLiteral("Belvane ended last time with alarms that were not saved. They were "
+                                       "kept in %1; File > Open loads them.")
+                            .arg(leftOvers.join(QStringLiteral(", "))));
+    if (!interrupted.isEmpty())
+        parts.push_back(QStringLiteral("A save beside %1 was cut short. What it was writing was kept in %2; "
+                                       "File > Open loads it.")
+                            .arg(QFileInfo(alarmFile).fileName(), interrupted.join(QStringLiteral(", "))));
+    return parts.join(QLatin1Char(' '));
 }
 
 // Empty when the working folder has no name any more (it was deleted).
@@ -79,7 +127,9 @@ bool CAlarmApp::InitInstance()
         // Without a file the copy ends silently; with one it hands it over, still without a window.
         if (!file.isEmpty()) {
             QCoreApplication handOff(argc, argv);
-            const QString error = InstanceChannel::HandOff(file, kHandOffTimeoutMs);
+            const QDeadlineTimer deadline(
+                std::max<qint64>(kHandOffBoundMs - kHandOffEndMs - ProcessAge::Milliseconds(), 0));
+            const QString error = InstanceChannel::HandOff(file, deadline);
             if (!error.isEmpty()) {
                 // One line whatever the name holds; the reason may name it again.
                 std::fprintf(stderr, "belvane: %s could not be handed to the running copy: %s\n",
@@ -90,6 +140,11 @@ bool CAlarmApp::InitInstance()
         return false;
     }
     // Any other failure: run as the first copy, without the protection.
+
+    // Before Qt makes its threads and touches the bus.
+    TerminationSignals::TakeOverBeforeThreads();
+    TerminationSignals::SetGraceOverAction(KeepSaveInProgress);
+    SessionBusProbe::KeepOffSilentBuses(kBusProbeMs);
 
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Belvane"));
@@ -103,6 +158,7 @@ bool CAlarmApp::InitInstance()
     {
         CAlarmDlg dialog(platform.Get());
         SessionEnd sessionEnd(dialog, platform.Get());
+        UnchosenEnd unchosenEnd([&] { sessionEnd.OnUnchosenEnd(); }, KeepSaveInProgress);
         TerminationSignals endSignals([&] { sessionEnd.OnEnd(); });
         // The session manager's save-yourself and Die (logout, shutdown, a checkpoint).
         QtSessionEvents sessionEvents([&](ISessionRequest& request) { sessionEnd.OnSaveYourself(request); },
@@ -117,6 +173,7 @@ bool CAlarmApp::InitInstance()
         QMetaObject::invokeMethod(
             &dialog,
             [&] {
+                unchosenEnd.Arm();
                 // The file named may be a copy an earlier run kept: it opens from where it is moved to.
                 struct stat named { };
                 const bool namedExists = !file.isEmpty() && ::stat(BytesFromText(file).constData(), &named) == 0;
@@ -127,11 +184,12 @@ bool CAlarmApp::InitInstance()
                     if (namedExists && leftOver.device == named.st_dev && leftOver.inode == named.st_ino)
                         toOpen = leftOver.path;
                 }
-                if (!leftOvers.isEmpty())
-                    platform.Get().messages.ShowNoticeNonBlocking(QStringLiteral("Belvane"),
-                        QStringLiteral("Belvane ended last time with alarms that were not saved. They were "
-                                       "kept in %1; File > Open loads them.")
-                            .arg(leftOvers.join(QStringLiteral(", "))));
+                QStringList interrupted;
+                for (const RecoveryFile::Kept& save : RecoveryFile::ClaimInterruptedSaves(file))
+                    interrupted.push_back(save.path);
+                if (!leftOvers.isEmpty() || !interrupted.isEmpty())
+                    platform.Get().messages.ShowNoticeNonBlocking(
+                        QStringLiteral("Belvane"), LeftOversNotice(leftOvers, interrupted, file));
                 // Listening first: a later copy need not wait for an error box about this file.
                 channel.Listen();
                 if (!toOpen.isEmpty())
@@ -139,6 +197,7 @@ bool CAlarmApp::InitInstance()
             },
             Qt::QueuedConnection);
         exitStatus = QApplication::exec();
+        unchosenEnd.Disarm();
         sessionEnd.OnNormalEnd();
     }
     return false;

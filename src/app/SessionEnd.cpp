@@ -75,14 +75,29 @@ void SessionEnd::End(bool discarded)
     ended = true;
     dialog.RefuseHandOffs();
     // 1 when the unsaved alarms could be kept nowhere.
-    int exitStatus = 0;
-    // Discarded at this end's own question: the user answered, so an earlier copy goes too.
-    if (!dialog.AlarmsModified() || discarded)
-        RecoveryFile::Discard(kept);
-    else if (!KeepUnsavedAlarms())
-        exitStatus = 1;
+    const int exitStatus = KeepForEnd(discarded) ? 0 : 1;
     platform.tray.Delete();
     platform.app.PostQuit(exitStatus);
+}
+
+void SessionEnd::OnUnchosenEnd()
+{
+    // A signal's end may have kept them already, just before.
+    if (ended)
+        return;
+    ended = true;
+    dialog.RefuseHandOffs();
+    KeepForEnd(false);
+}
+
+bool SessionEnd::KeepForEnd(bool discarded)
+{
+    // Discarded at this end's own question: the user answered, so an earlier copy goes too.
+    if (!dialog.AlarmsModified() || discarded) {
+        RecoveryFile::Discard(kept);
+        return true;
+    }
+    return KeepUnsavedAlarms();
 }
 
 void SessionEnd::OnNormalEnd()

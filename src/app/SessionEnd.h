@@ -30,6 +30,10 @@ public:
     // Any other end where nobody can be asked (a termination signal): the unsaved alarms are kept in
     // the recovery file, whatever was answered at an earlier question.
     void OnEnd();
+    // An end nobody chose (the display's connection lost, exit() from a library, std::terminate),
+    // on the GUI thread with no event loop to come back to: the same as OnEnd for the alarms and the
+    // hand-offs still waiting; the process ends when it returns.
+    void OnUnchosenEnd();
     // The program ended by the user's Exit, its question answered: a recovery copy this run wrote
     // at a checkpoint is no longer needed, and the next start does not report it.
     void OnNormalEnd();
@@ -37,6 +41,8 @@ public:
 private:
     void AskUser(ISessionRequest& request);
     void End(bool discarded);
+    // What every end does with the alarms; false when they could be kept nowhere.
+    bool KeepForEnd(bool discarded);
     bool KeepUnsavedAlarms();
 
     CAlarmDlg& dialog;

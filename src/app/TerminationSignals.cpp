@@ -5,79 +5,133 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
+#include <mutex>
+#include <pthread.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
 constexpr int kSignals[] = { SIGTERM, SIGINT, SIGHUP };
-// How long a second signal leaves the GUI thread to finish writing the alarms before the process
+// How long a second signal leaves the program to finish writing the alarms before the process
 // ends: a session's end sends SIGHUP right behind SIGTERM, and ending at once would lose the list.
-constexpr unsigned kGraceSeconds = 1;
-int pipeEnds[2] = { -1, -1 };
-// The signals this program handles; read by the handler, so written only before it is installed.
-volatile sig_atomic_t handledSignals = 0;
-// The second signal, which ends the process when the grace runs out.
-volatile sig_atomic_t endingSignal = 0;
-// How many have come. Atomic across threads: a process-wide signal may be taken by any thread, so
-// two of them can be in the handler at once (both pending when a stopped process is continued).
-std::atomic<int> signalsCome { 0 };
-static_assert(std::atomic<int>::is_always_lock_free, "used in a signal handler");
+constexpr long kGraceMs = 1000;
 
-void RestoreDefault(int number)
+// The GUI side, while an object lives: the pipe's write end the signals' thread wakes it through.
+std::mutex receiverMutex;
+int receiverFd = -1;
+bool everReceived = false;
+std::atomic<void (*)()> graceOverAction { nullptr };
+
+// The signal's default action, from this thread: the status says which signal ended the process.
+[[noreturn]] void EndBy(int number)
 {
     struct sigaction fallback = {};
     fallback.sa_handler = SIG_DFL;
     sigemptyset(&fallback.sa_mask);
     ::sigaction(number, &fallback, nullptr);
-}
-
-// The grace is over and the program has not ended by itself: the second signal takes its default
-// action, so the status says which signal ended it.
-extern "C" void OnGraceOver(int)
-{
-    const int number = endingSignal != 0 ? endingSignal : SIGTERM;
-    RestoreDefault(number);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    ::pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
     ::raise(number);
+    ::_exit(128 + number);
 }
 
-extern "C" void OnTerminationSignal(int number)
+std::int64_t MonotonicMs()
 {
-    const int savedErrno = errno;
-    const int come = signalsCome.fetch_add(1);
-    if (come == 0) {
-        const char byte = 1;
-        // Non-blocking: a full pipe already holds a wake-up.
-        [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], &byte, 1);
-        errno = savedErrno;
-        return;
-    }
-    if (come == 1) {
-        // The second, of any kind: the process ends within the grace, sooner when the GUI thread
-        // finishes by itself; a third ends it at once (all three back to their default; sigaction
-        // and alarm are async-signal-safe).
-        endingSignal = number;
-        for (int handled : kSignals) {
-            if (handledSignals & (1 << handled))
-                RestoreDefault(handled);
+    timespec now {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t { now.tv_sec } * 1000 + now.tv_nsec / 1000000;
+}
+
+// Hands the first signal to the GUI side; false when there is none.
+bool HandOn()
+{
+    const std::lock_guard lock(receiverMutex);
+    if (receiverFd < 0)
+        return false;
+    const char byte = 1;
+    // Non-blocking: a full pipe already holds a wake-up.
+    [[maybe_unused]] const ssize_t written = ::write(receiverFd, &byte, 1);
+    return true;
+}
+
+bool EverReceived()
+{
+    const std::lock_guard lock(receiverMutex);
+    return everReceived;
+}
+
+[[noreturn]] void Take(sigset_t waited)
+{
+    int come = 0;
+    int ending = 0;
+    std::int64_t graceEndsMs = 0;
+    for (;;) {
+        int number = 0;
+        if (come >= 2) {
+            const std::int64_t leftMs = std::max<std::int64_t>(graceEndsMs - MonotonicMs(), 0);
+            const timespec left { static_cast<time_t>(leftMs / 1000), static_cast<long>(leftMs % 1000) * 1000000 };
+            number = ::sigtimedwait(&waited, nullptr, &left);
+            if (number < 0 && errno == EAGAIN) {
+                if (void (*action)() = graceOverAction.load())
+                    action();
+                EndBy(ending);
+            }
+        } else {
+            number = ::sigwaitinfo(&waited, nullptr);
         }
-        struct sigaction grace = {};
-        grace.sa_handler = OnGraceOver;
-        sigemptyset(&grace.sa_mask);
-        ::sigaction(SIGALRM, &grace, nullptr);
-        ::alarm(kGraceSeconds);
-        errno = savedErrno;
-        return;
+        if (number < 0)
+            continue;
+        if (come == 0 && HandOn()) {
+            come = 1;
+            continue;
+        }
+        // Before the program listens there is nothing to keep.
+        if (come == 0 && !EverReceived())
+            EndBy(number);
+        if (come < 2) {
+            come = 2;
+            ending = number;
+            graceEndsMs = MonotonicMs() + kGraceMs;
+            continue;
+        }
+        EndBy(number);
     }
-    // A third that got into the handler before the second disarmed it: sent again, it takes its
-    // default action once this handler returns and unblocks it.
-    ::raise(number);
-    errno = savedErrno;
 }
+}
+
+void TerminationSignals::TakeOverBeforeThreads()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::signal(SIGPIPE, SIG_IGN);
+        sigset_t waited;
+        sigemptyset(&waited);
+        for (int number : kSignals) {
+            // A signal ignored from the start (nohup's SIGHUP, SIGINT of a background job) stays ignored.
+            struct sigaction previous = {};
+            if (::sigaction(number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
+                continue;
+            sigaddset(&waited, number);
+        }
+        ::pthread_sigmask(SIG_BLOCK, &waited, nullptr);
+        // Detached, for the life of the process: it touches nothing that is ever destroyed.
+        std::thread([waited] { Take(waited); }).detach();
+    });
+}
+
+void TerminationSignals::SetGraceOverAction(void (*action)())
+{
+    graceOverAction = action;
 }
 
 TerminationSignals::TerminationSignals(std::function<void()> handler)
     : onSignal(std::move(handler))
 {
+    TakeOverBeforeThreads();
     if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
         pipeEnds[0] = pipeEnds[1] = -1;
         return;
@@ -90,40 +144,18 @@ TerminationSignals::TerminationSignals(std::function<void()> handler)
         if (onSignal)
             onSignal();
     });
-    struct sigaction action = {};
-    action.sa_handler = OnTerminationSignal;
-    // The other two wait while the handler disarms them, so that they find the default when it returns.
-    sigemptyset(&action.sa_mask);
-    for (int number : kSignals)
-        sigaddset(&action.sa_mask, number);
-    action.sa_flags = SA_RESTART;
-    for (int number : kSignals) {
-        // A signal ignored from the start (nohup's SIGHUP, SIGINT of a background job) stays ignored.
-        struct sigaction previous = {};
-        if (::sigaction(number, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN)
-            continue;
-        handled |= 1u << number;
-    }
-    handledSignals = static_cast<sig_atomic_t>(handled);
-    for (int number : kSignals) {
-        if (handled & (1u << number))
-            ::sigaction(number, &action, nullptr);
-    }
+    const std::lock_guard lock(receiverMutex);
+    receiverFd = pipeEnds[1];
+    everReceived = true;
 }
 
 TerminationSignals::~TerminationSignals()
 {
-    struct sigaction action = {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (int number : kSignals) {
-        if (handled & (1u << number))
-            ::sigaction(number, &action, nullptr);
+    {
+        const std::lock_guard lock(receiverMutex);
+        if (receiverFd == pipeEnds[1])
+            receiverFd = -1;
     }
-    ::alarm(0);
-    handledSignals = 0;
-    endingSignal = 0;
-    signalsCome = 0;
     delete notifier;
     notifier = nullptr;
     for (int& end : pipeEnds) {

@@ -2,7 +2,7 @@
 #include "platform/QtPlatform.h"
 
 #include "platform/desktop/AttentionMark.h"
-#include "platform/sound/AudioPlayer.h"
+#include "platform/sound/AudioPlayerFactory.h"
 
 #include <QAction>
 #include <QApplication>

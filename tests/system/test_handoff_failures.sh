@@ -2,10 +2,11 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # A hand-off that cannot happen fails loudly and leaves nothing behind. While a copy runs: a later
 # copy with a file and no session bus (an address where none listens) ends within the 2 s bound with
-# a non-zero status and one line saying why, also for a name that holds a line break; with no bus address at all the same, and no bus daemon
-# is started for it; with the running copy stopped (SIGSTOP) the later copy gives up after 2 s with a
-# non-zero status, and once the running copy goes on (SIGCONT) it does not open the file behind the
-# user's back. --help and --version answer on stdout with 0; two files or a relative name from a
+# a non-zero status and one line saying why, also for a name that holds a line break; with no bus
+# address at all the same, and no bus daemon is started for it; with the running copy stopped
+# (SIGSTOP) the later copy gives up within 2 s of its start with a non-zero status, and once the
+# running copy goes on (SIGCONT) it does not open the file behind the user's back. --help and
+# --version answer on stdout with 0; two files or a relative name from a
 # working folder that was deleted are refused with a reason and status 2.
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
@@ -42,7 +43,7 @@ failing_copy()
     REASON=$(cat "$log")
     [ "$EXIT_STATUS" != 0 ] || fail "the later copy ($what) ended with status 0"
     [ "$(grep -c . "$log")" = 1 ] || fail "the later copy ($what) wrote more than one line: $REASON"
-    [ "$ELAPSED_MS" -lt 3500 ] || fail "the later copy ($what) took $ELAPSED_MS ms to give up"
+    [ "$ELAPSED_MS" -lt 2000 ] || fail "the later copy ($what) took $ELAPSED_MS ms to give up"
     [ -z "$(windows_of "$pid")" ] || fail "the later copy ($what) showed a window"
 }
 # Bus daemons started with this test's home (as libdbus's autolaunch would), other than our own.

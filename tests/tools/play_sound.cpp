@@ -2,7 +2,7 @@
 // Test-only: plays a sound through the real player, looping it the way the window's tick does,
 // so that system tests can hear the player without the window.
 #include "engine/SoundPath.h"
-#include "platform/sound/AudioPlayer.h"
+#include "platform/sound/AudioPlayerFactory.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/sound/AudioPlayer.h"
+#include "platform/sound/AudioPlayerFactory.h"
 #include "platform/sound/DecodeAhead.h"
 #include "platform/sound/SoundDecoder.h"
 

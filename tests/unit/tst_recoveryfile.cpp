@@ -40,6 +40,8 @@ private slots:
     void leftOversAreClaimedOnce();
     void onlyOurOwnCopyIsClaimed_data();
     void onlyOurOwnCopyIsClaimed();
+    void interruptedSavesAreClaimedOnce_data();
+    void interruptedSavesAreClaimedOnce();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -261,6 +263,73 @@ void TstRecoveryFile::onlyOurOwnCopyIsClaimed()
     } else {
         QCOMPARE(NamesIn(folder), QStringList({ ".unsaved-alarms.txt", "list.txt" }));
     }
+}
+
+void TstRecoveryFile::interruptedSavesAreClaimedOnce_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("claimed");
+    QTest::newRow("a save's temporary file") << ".belvane-a1B2c3"
+                                             << "file" << true;
+    QTest::newRow("a name one letter short") << ".belvane-a1B2c"
+                                             << "file" << false;
+    QTest::newRow("a name one letter long") << ".belvane-a1B2c3d"
+                                            << "file" << false;
+    QTest::newRow("not hidden") << "belvane-a1B2c3"
+                                << "file" << false;
+    QTest::newRow("a folder of that name") << ".belvane-a1B2c3"
+                                           << "folder" << false;
+    QTest::newRow("a link of that name") << ".belvane-a1B2c3"
+                                         << "link" << false;
+    QTest::newRow("a second name of the team's list") << ".belvane-a1B2c3"
+                                                      << "hard link" << false;
+    QTest::newRow("another user's") << ".belvane-a1B2c3"
+                                    << "theirs" << false;
+}
+
+// A save cut short beside the alarm file is moved aside once, 0600, its bytes as they were; only a
+// regular file of ours named as the save names it.
+void TstRecoveryFile::interruptedSavesAreClaimedOnce()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, claimed);
+    if (kind == QLatin1String("theirs") && ::geteuid() != 0)
+        QSKIP("giving a file to another user needs root");
+
+    const QString folder = dir->filePath(QStringLiteral("alarms"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString alarmFile = folder + QStringLiteral("/list.txt");
+    Fixtures::WriteFile(alarmFile, "0\r\n");
+    QVERIFY(::chmod(QFile::encodeName(alarmFile).constData(), 0664) == 0);
+    const QString entry = folder + '/' + name;
+    const QByteArray entryName = QFile::encodeName(entry);
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(entry));
+    } else if (kind == QLatin1String("link")) {
+        QVERIFY(QFile::link(alarmFile, entry));
+    } else if (kind == QLatin1String("hard link")) {
+        QVERIFY(::link(QFile::encodeName(alarmFile).constData(), entryName.constData()) == 0);
+    } else {
+        Fixtures::WriteFile(entry, kAlarms);
+        QVERIFY(::chmod(entryName.constData(), 0644) == 0);
+        if (kind == QLatin1String("theirs"))
+            QVERIFY(::chown(entryName.constData(), 65534, 65534) == 0);
+    }
+
+    const QList<RecoveryFile::Kept> found = RecoveryFile::ClaimInterruptedSaves(alarmFile);
+    QCOMPARE(found.size(), claimed ? 1 : 0);
+    QCOMPARE(ModeOf(alarmFile), 0664u);
+    QCOMPARE(QFileInfo::exists(entry) || QFileInfo(entry).isSymLink(), !claimed);
+    if (claimed) {
+        const QString moved = found.at(0).path;
+        QCOMPARE(QFileInfo(moved).path(), folder);
+        QVERIFY2(QFileInfo(moved).fileName().startsWith(QStringLiteral(".interrupted-save-20")), qPrintable(moved));
+        QCOMPARE(Fixtures::ReadFile(moved), kAlarms);
+        QCOMPARE(ModeOf(moved), 0600u);
+    }
+    QVERIFY(RecoveryFile::ClaimInterruptedSaves(alarmFile).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstRecoveryFile)

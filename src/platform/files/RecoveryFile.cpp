@@ -14,6 +14,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,7 +128,7 @@ namespace {
     }
 
     // 0, or the errno; `path` and `kept` set on success.
-    int WriteIn(const Place& place, const QByteArray& bytes, Kept& kept, QString& path)
+    int WriteIn(const Place& place, const QByteArray& bytes, Kept& kept, QString& path, bool flush = true)
     {
         QByteArray name;
         int fd = -1;
@@ -141,7 +142,8 @@ namespace {
         if (fd < 0)
             return EEXIST;
         struct stat info { };
-        bool written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0 && ::fstat(fd, &info) == 0;
+        bool written
+            = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes) && (!flush || ::fsync(fd) == 0) && ::fstat(fd, &info) == 0;
         int error = written ? 0 : errno;
         if (::close(fd) != 0 && written) {
             written = false;
@@ -183,14 +185,16 @@ namespace {
         return rest == ".txt" || numbered.match(QString::fromLatin1(rest)).hasMatch();
     }
 
-    void ClaimIn(const Place& place, QList<Kept>& claimed)
+    // Each file of the folder whose name `matches` moved aside to stem-<date>-<time>.txt.
+    void ClaimIn(const Place& place, const std::function<bool(const char*)>& matches, const QByteArray& stem,
+        QList<Kept>& claimed)
     {
         DIR* folder = ::fdopendir(::dup(place.fd));
         if (!folder)
             return;
         QList<QByteArray> names;
         while (const dirent* entry = ::readdir(folder)) {
-            if (IsUnclaimedName(place.stem, entry->d_name))
+            if (matches(entry->d_name))
                 names.push_back(QByteArray(entry->d_name));
         }
         ::closedir(folder);
@@ -217,7 +221,7 @@ namespace {
             bool ours = true;
             for (int n = 1; n <= kMaxNames; ++n) {
                 const QByteArray candidate
-                    = place.stem + '-' + stamp + (n == 1 ? QByteArray() : '-' + QByteArray::number(n)) + ".txt";
+                    = stem + '-' + stamp + (n == 1 ? QByteArray() : '-' + QByteArray::number(n)) + ".txt";
                 struct stat taken { };
                 if (::fstatat(place.fd, candidate.constData(), &taken, AT_SYMLINK_NOFOLLOW) == 0)
                     continue;
@@ -251,23 +255,53 @@ QString Path()
     return folder.isEmpty() ? QString() : folder + QStringLiteral("/unsaved-alarms.txt");
 }
 
+namespace {
+    Outcome WriteFirstPlace(const QByteArray& bytes, const QString& alarmFile, Kept& kept, bool flush)
+    {
+        Outcome outcome;
+        // One at a time: a later place is not even made while an earlier one takes the file.
+        for (int which = 0; which < 3; ++which) {
+            Place place = which == 0 ? StatePlace(true) : which == 1 ? RuntimePlace(true) : BesideAlarmFile(alarmFile);
+            if (place.fd >= 0) {
+                place.error = WriteIn(place, bytes, kept, outcome.path, flush);
+                ::close(place.fd);
+            }
+            if (place.error == 0)
+                break;
+            // No alarm file named: no place to tell of.
+            if (!place.folder.isEmpty())
+                outcome.failures.push_back(Describe(place, place.error));
+        }
+        return outcome;
+    }
+
+    // mkostemp's names: the prefix and six letters or digits.
+    bool IsSaveTemporaryName(const char* name)
+    {
+        static const QRegularExpression temporary(QStringLiteral("^\\.belvane-[A-Za-z0-9]{6}$"));
+        return temporary.match(QString::fromLatin1(name)).hasMatch();
+    }
+}
+
+Outcome WriteUnflushed(const QByteArray& bytes, const QString& alarmFile, Kept& kept)
+{
+    return WriteFirstPlace(bytes, alarmFile, kept, false);
+}
+
+QList<Kept> ClaimInterruptedSaves(const QString& alarmFile)
+{
+    QList<Kept> claimed;
+    const Place place = BesideAlarmFile(alarmFile);
+    if (place.fd < 0)
+        return claimed;
+    ClaimIn(place, IsSaveTemporaryName, ".interrupted-save", claimed);
+    ::close(place.fd);
+    return claimed;
+}
+
 Outcome Write(const QByteArray& bytes, const QString& alarmFile, Kept& kept)
 {
-    Outcome outcome;
-    // One at a time: a later place is not even made while an earlier one takes the file.
-    for (int which = 0; which < 3; ++which) {
-        Place place = which == 0 ? StatePlace(true) : which == 1 ? RuntimePlace(true) : BesideAlarmFile(alarmFile);
-        if (place.fd >= 0) {
-            place.error = WriteIn(place, bytes, kept, outcome.path);
-            ::close(place.fd);
-        }
-        if (place.error == 0)
-            break;
-        // No alarm file named: no place to tell of.
-        if (!place.folder.isEmpty())
-            outcome.failures.push_back(Describe(place, place.error));
-    }
-    return outcome;
+    return WriteFirstPlace(bytes, alarmFile, kept, true);
 }
 
 void Discard(Kept& kept)
@@ -290,7 +324,8 @@ QList<Kept> ClaimLeftOvers(const QString& alarmFile)
     for (const Place& place : { StatePlace(false), RuntimePlace(false), BesideAlarmFile(alarmFile) }) {
         if (place.fd < 0)
             continue;
-        ClaimIn(place, claimed);
+        ClaimIn(
+            place, [&place](const char* name) { return IsUnclaimedName(place.stem, name); }, place.stem, claimed);
         ::close(place.fd);
     }
     return claimed;

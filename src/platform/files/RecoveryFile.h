@@ -36,6 +36,10 @@ struct Outcome {
 // only `kept` is replaced, and updated.
 Outcome Write(const QByteArray& bytes, const QString& alarmFile, Kept& kept);
 
+// The same, for an end that cannot wait for the disk (a second signal's grace is over): the bytes
+// are handed to the file system, not waited for until they are on the disk.
+Outcome WriteUnflushed(const QByteArray& bytes, const QString& alarmFile, Kept& kept);
+
 // Removes this run's own copy (when it is still the file written): nothing is left unsaved.
 void Discard(Kept& kept);
 
@@ -44,5 +48,10 @@ void Discard(Kept& kept);
 // never overwritten. Each one's path after the move (its present path when it could not be moved),
 // with its device and inode.
 QList<Kept> ClaimLeftOvers(const QString& alarmFile);
+
+// The temporary files (".belvane-XXXXXX") of saves into the alarm file's folder that were cut short
+// (the process was killed while it wrote): each of ours moved aside to
+// ".interrupted-save-<date>-<time>.txt" beside it, made 0600, so that it is reported once.
+QList<Kept> ClaimInterruptedSaves(const QString& alarmFile);
 
 }

@@ -2,6 +2,7 @@
 #include "platform/instance/InstanceChannel.h"
 
 #include "model/ByteText.h"
+#include "platform/instance/BoundedBusConnection.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -24,12 +25,31 @@ const QString kErrorRefused = QStringLiteral("org.belvane.Belvane.Error.Refused"
 constexpr qint64 kReplyMarginMs = 500;
 // Set when no session bus was named at start: what a failed hand-off then says.
 bool noBusNamed = false;
+// The running copy takes its name just after its window shows: a call that came too soon is made again.
+constexpr int kNotYetPauseMs = 50;
 
 qint64 MonotonicMs()
 {
     timespec now {};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return qint64 { now.tv_sec } * 1000 + now.tv_nsec / 1000000;
+}
+
+bool IsNotYet(const QString& error)
+{
+    return error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
+        || error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
+}
+
+// What a failed call's error says to the user.
+QString ReasonFor(const QString& error, const QString& message)
+{
+    if (IsNotYet(error))
+        return QStringLiteral("the running copy is not on the session bus");
+    if (error == QLatin1String("org.freedesktop.DBus.Error.NoReply")
+        || error == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
+        return QStringLiteral("the running copy did not answer in time; the file will not be opened");
+    return message.isEmpty() ? error : message;
 }
 
 // A D-Bus address value: bytes outside the optionally-escaped set go as %XX.
@@ -91,15 +111,51 @@ void InstanceChannel::Take(const QByteArray& path)
         Refuse(refused);
 }
 
-QString InstanceChannel::HandOff(const QString& path, int timeoutMs)
+QString InstanceChannel::HandOff(const QString& path, const QDeadlineTimer& deadline)
 {
     if (noBusNamed)
         return QStringLiteral("there is no session bus (DBUS_SESSION_BUS_ADDRESS is not set)");
-    const QDeadlineTimer deadline(timeoutMs);
+    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    if (!BoundedBusConnection::CanReach(address))
+        return HandOffThroughQt(path, deadline);
+    BoundedBusConnection bus;
+    if (const QString failure = bus.Open(address, deadline); !failure.isEmpty())
+        return QStringLiteral("the session bus could not be reached: %1").arg(failure);
+    // The running copy takes the call only within our wait, less the time its answer needs to get back.
+    const qint64 takenBefore = MonotonicMs() + std::max<qint64>(deadline.remainingTime() - kReplyMarginMs, 0);
+    BoundedBusConnection::Call call;
+    call.destination = kService;
+    call.path = kObjectPath;
+    call.interface = kInterface;
+    call.member = QStringLiteral("OpenBefore");
+    call.arguments.Bytes(BytesFromText(path)).Int64(takenBefore);
+    call.autoStart = false;
+    for (;;) {
+        const BoundedBusConnection::Reply reply = bus.CallMethod(call, deadline);
+        switch (reply.kind) {
+        case BoundedBusConnection::Reply::Kind::Return:
+            return {};
+        case BoundedBusConnection::Reply::Kind::Failed:
+            return deadline.hasExpired()
+                ? QStringLiteral("the running copy did not answer in time; the file will not be opened")
+                : QStringLiteral("the session bus failed: %1").arg(reply.message);
+        case BoundedBusConnection::Reply::Kind::Error:
+            break;
+        }
+        if (IsNotYet(reply.errorName) && deadline.remainingTime() > kNotYetPauseMs) {
+            QThread::msleep(kNotYetPauseMs);
+            continue;
+        }
+        return ReasonFor(reply.errorName, reply.message);
+    }
+}
+
+// An address of another transport (tcp:, say): Qt's own connection, whose connecting is not bounded.
+QString InstanceChannel::HandOffThroughQt(const QString& path, const QDeadlineTimer& deadline)
+{
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return QStringLiteral("there is no session bus: %1").arg(bus.lastError().message());
-    // The running copy takes the call only within our wait, less the time its answer needs to get back.
     const qint64 takenBefore = MonotonicMs() + std::max<qint64>(deadline.remainingTime() - kReplyMarginMs, 0);
     for (;;) {
         QDBusMessage call
@@ -110,21 +166,11 @@ QString InstanceChannel::HandOff(const QString& path, int timeoutMs)
             = bus.call(call, QDBus::Block, static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
         if (reply.type() == QDBusMessage::ReplyMessage)
             return {};
-        const QString error = reply.errorName();
-        // The running copy takes its name just after its window shows: wait for it a little.
-        const bool notYet = error == QLatin1String("org.freedesktop.DBus.Error.ServiceUnknown")
-            || error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
-        if (notYet && deadline.remainingTime() > 50) {
-            QThread::msleep(50);
+        if (IsNotYet(reply.errorName()) && deadline.remainingTime() > kNotYetPauseMs) {
+            QThread::msleep(kNotYetPauseMs);
             continue;
         }
-        if (notYet)
-            return QStringLiteral("the running copy is not on the session bus");
-        if (error == QLatin1String("org.freedesktop.DBus.Error.NoReply")
-            || error == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
-            return QStringLiteral("the running copy did not answer within %1 s; the file will not be opened")
-                .arg(timeoutMs / 1000.0);
-        return reply.errorMessage().isEmpty() ? error : reply.errorMessage();
+        return ReasonFor(reply.errorName(), reply.errorMessage());
     }
 }
 

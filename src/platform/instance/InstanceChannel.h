@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDBusContext>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -21,11 +22,12 @@ public:
     // Takes the program's name on the session bus; false without a bus or when the name is taken.
     bool Listen();
 
-    // The later copy's side: asks the running copy to open an absolute path, waiting at most
-    // timeoutMs, also for a running copy that has not taken its name yet. A running copy that reads
-    // the call only after the wait (it was stopped) drops it, so a copy that reported failure never
-    // has its file opened later. Needs a QCoreApplication. Empty on success, otherwise why not.
-    static QString HandOff(const QString& path, int timeoutMs);
+    // The later copy's side: asks the running copy to open an absolute path, waiting until the
+    // deadline at most, also for a running copy that has not taken its name yet; on a bus reached by
+    // its local socket that bound holds for every step, the connection included. A running copy that
+    // reads the call only after the wait (it was stopped) drops it, so a copy that reported failure
+    // never has its file opened later. Needs a QCoreApplication. Empty on success, otherwise why not.
+    static QString HandOff(const QString& path, const QDeadlineTimer& deadline);
 
     // Before any bus is used: with no session bus named, libdbus would start a bus daemon of its own
     // for the X display (and leave it running). Names the user's bus socket in the runtime folder
@@ -40,6 +42,7 @@ public slots:
     Q_SCRIPTABLE void OpenBefore(const QByteArray& path, qlonglong deadlineMs);
 
 private:
+    static QString HandOffThroughQt(const QString& path, const QDeadlineTimer& deadline);
     void Take(const QByteArray& path);
     // The caller receives an error with the reason instead of the empty reply.
     void Refuse(const QString& reason);

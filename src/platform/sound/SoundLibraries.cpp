@@ -11,9 +11,11 @@ void* Resolve(void* library, const char* name)
     return library ? ::dlsym(library, name) : nullptr;
 }
 
-template <typename Table> std::unique_ptr<Table> Complete(std::unique_ptr<Table> table, bool allFound)
+// Never destroyed: threads that outlive main() (the server's, the decoders') may still call through
+// them while the process's statics go.
+template <typename Table> const Table* Complete(std::unique_ptr<Table> table, bool allFound)
 {
-    return allFound ? std::move(table) : nullptr;
+    return allFound ? table.release() : nullptr;
 }
 }
 
@@ -25,25 +27,25 @@ template <typename Table> std::unique_ptr<Table> Complete(std::unique_ptr<Table>
 namespace SoundLibraries {
 const PulseFunctions* Pulse()
 {
-    static const std::unique_ptr<PulseFunctions> loaded = [] {
+    static const PulseFunctions* const loaded = [] {
         void* library = ::dlopen("libpulse.so.0", RTLD_NOW | RTLD_LOCAL);
         auto table = std::make_unique<PulseFunctions>();
         bool allFound = library != nullptr;
         BELVANE_PULSE_FUNCTIONS(BELVANE_SOUND_RESOLVE)
         return Complete(std::move(table), allFound);
     }();
-    return loaded.get();
+    return loaded;
 }
 
 const SndfileFunctions* Sndfile()
 {
-    static const std::unique_ptr<SndfileFunctions> loaded = [] {
+    static const SndfileFunctions* const loaded = [] {
         void* library = ::dlopen("libsndfile.so.1", RTLD_NOW | RTLD_LOCAL);
         auto table = std::make_unique<SndfileFunctions>();
         bool allFound = library != nullptr;
         BELVANE_SNDFILE_FUNCTIONS(BELVANE_SOUND_RESOLVE)
         return Complete(std::move(table), allFound);
     }();
-    return loaded.get();
+    return loaded;
 }
 }

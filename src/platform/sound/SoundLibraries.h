@@ -16,6 +16,7 @@
     X(pa_threaded_mainloop_lock)                                                                                       \
     X(pa_threaded_mainloop_unlock)                                                                                     \
     X(pa_threaded_mainloop_get_api)                                                                                    \
+    X(pa_threaded_mainloop_in_thread)                                                                                  \
     X(pa_context_new)                                                                                                  \
     X(pa_context_connect)                                                                                              \
     X(pa_context_disconnect)                                                                                           \

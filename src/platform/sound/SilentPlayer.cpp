@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "platform/sound/SilentPlayer.h"
+
+#include "platform/sound/SoundDecoder.h"
+#include "platform/sound/SoundLibraries.h"
+#include "platform/sound/SoundOutput.h"
+
+#include <algorithm>
+#include <utility>
+
+SilentPlayer::SilentPlayer(std::shared_ptr<SoundOutput> soundOutput)
+    : output(std::move(soundOutput))
+{
+}
+
+SilentPlayer::~SilentPlayer() = default;
+
+bool SilentPlayer::Open(const QString& path)
+{
+    decoder.reset();
+    if (!SoundLibraries::Sndfile()) {
+        output->ReportNoOutput();
+        return false;
+    }
+    auto opened = std::make_unique<SoundDecoder>();
+    const SoundDecoder::OpenResult result = opened->Open(path);
+    if (result != SoundDecoder::OpenResult::Ok) {
+        output->ReportOpenError(result, path);
+        return false;
+    }
+    decoder = std::move(opened);
+    return true;
+}
+
+void SilentPlayer::Play()
+{
+    if (decoder)
+        output->ReportNoOutput();
+}
+
+std::int64_t SilentPlayer::EndPosition() const
+{
+    return decoder ? decoder->Frames() * 1000 / std::max(1, decoder->SampleRate()) : 0;
+}
