@@ -128,8 +128,9 @@ void CAlarmDlg::WatchOpenedFile(const QString& path)
     if (!examinedSeconds.LastSecond())
         examinedSeconds.StartAfter(ReadClocks());
     watchedFile = platform.watchRecord.Identify(path);
-    // Unwatched up to the last second examined; the clocks as they are now tell whether the earlier
-    // watch is from the future, and whether the wall clock was set meanwhile.
+    // Unwatched up to the last second examined (or the one it was opened in, before the first tick);
+    // the clocks as they are now tell whether the earlier watch is from the future, and whether the
+    // wall clock was set meanwhile.
     const WatchedFiles::Now now { platform.clock.NowSeconds(), WallSecondsOf(*examinedSeconds.LastSecond()),
         platform.clock.BootTimeMs(), platform.watchRecord.BootId() };
     const std::optional<FileWatch> earlier = watchedFiles.Find(*watchedFile);

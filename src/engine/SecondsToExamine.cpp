@@ -100,14 +100,8 @@ std::vector<SecondsToExamine::Gap> SecondsToExamine::TakeGapsToTell()
 
 void SecondsToExamine::StartAfter(const ClockReadings& at)
 {
-    if (started)
-        return;
-    Begin(at);
-    // The first tick examines this second too.
-    lastSecond = static_cast<std::time_t>(ClampToClock(lastSecond - 1));
-    lastWall = WallSecondsOf(lastSecond);
-    through = lastWall;
-    heldMax = lastWall;
+    if (!started)
+        Begin(at);
 }
 
 void SecondsToExamine::StartList(

@@ -68,9 +68,9 @@ public:
     // The gaps to tell now, oldest first; once taken they count as watched.
     std::vector<Gap> TakeGapsToTell();
 
-    // Before the first tick: the moments before this reading were dealt with otherwise (a file
-    // opened at start), so the first tick goes on from its second, as a late tick does, and tells a
-    // gap between the two.
+    // Before the first tick: the moments up to this reading were dealt with otherwise (a file opened
+    // at start, whose time unwatched since an earlier run ends here), so the first tick goes on from
+    // the second after it, as a late tick does, and tells a gap between the two.
     void StartAfter(const ClockReadings& at);
     // The last second examined (or started after), if any.
     std::optional<std::time_t> LastSecond() const { return started ? std::optional(lastSecond) : std::nullopt; }

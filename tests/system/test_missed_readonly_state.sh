@@ -45,8 +45,6 @@ log=$WORK/belvane.$BELVANE_COPIES.log
 grep -q "belvane.files: The last-watched record was not written, and the old one was removed" "$log" \
     || fail "the run that could not write the record did not say so: \"$(cat "$log")\""
 note "with the state folder unchangeable, Tea rang, the record was not written and the old one emptied"
-# Past Tea's second: a start within it would examine it afresh, as any first start does.
-while [ "$(date +%s)" -le "$TEA" ]; do sleep 0.1; done
 
 start_belvane list.txt
 MAIN=$(wait_for_window Belvane 15)

@@ -237,9 +237,9 @@ void TstMissed::clockSetForwardIsToldOnceSettled()
     QFETCH(QStringList, log);
     QFETCH(QStringList, left);
     MissedWindow w;
-    w.fake.SetLocalTime(2024, 7, 3, 6, 59, 59, 0);
+    w.fake.SetLocalTime(2024, 7, 3, 6, 59, 58, 500);
     OpenAlarms(w.dlg, w.fake, kMorning);
-    w.fake.Advance(500); // 06:59:59: "rang before" rings
+    w.fake.Advance(1000); // 06:59:59: "rang before" rings
     w.fake.JumpWallClock(kDay);
     if (backAfterMs > 0) {
         w.fake.Advance(backAfterMs);
