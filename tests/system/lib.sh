@@ -568,11 +568,16 @@ start_belvane_faked()
     library=$(compgen -G "/usr/lib/*/faketime/libfaketime.so.1" | head -n 1 || true)
     [ -n "$library" ] || fail "libfaketime is not installed (bash tools/deps.sh installs it)"
     [ -f "$WORK/faketime" ] || echo "+0" >"$WORK/faketime"
-    local settings=(LD_PRELOAD="$library" FAKETIME_TIMESTAMP_FILE="$WORK/faketime" FAKETIME_NO_CACHE=1)
+    # Files' times as they are: a program that sees them moved (fontconfig checking its caches) would
+    # rewrite the system's caches, and every later program would find them wrong.
+    local settings=(LD_PRELOAD="$library" FAKETIME_TIMESTAMP_FILE="$WORK/faketime" FAKETIME_NO_CACHE=1 NO_FAKE_STAT=1)
     [ "$clocks" = all ] || settings+=(FAKETIME_DONT_FAKE_MONOTONIC=1)
     BELVANE_COPIES=$((BELVANE_COPIES + 1))
     spawn "$WORK/belvane.$BELVANE_COPIES.log" env "${settings[@]}" "$BELVANE" "$@"
     BELVANE_PID=$SPAWNED_PID
+    # libfaketime keeps a shared segment and a semaphore named by the pid, which only an orderly end
+    # removes: left by a copy killed here, one would be taken up by a later process of that pid.
+    at_exit rm -f "/dev/shm/faketime_shm_$BELVANE_PID" "/dev/shm/sem.faketime_sem_$BELVANE_PID"
 }
 
 # The windows of a process besides its main window, one id a line: windows_besides PID MAIN
