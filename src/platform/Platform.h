@@ -11,6 +11,7 @@
 #include "platform/ModalRunner.h"
 #include "platform/Timers.h"
 #include "platform/TrayIcon.h"
+#include "platform/WatchRecord.h"
 
 // Everything the main window needs from the outside world, handed to its constructor.
 struct Platform {
@@ -24,4 +25,5 @@ struct Platform {
     ITrayIcon& tray;
     IApplication& app;
     IDesktopNotifications& notifications;
+    IWatchRecord& watchRecord;
 };

@@ -5,9 +5,13 @@
 #include "platform/desktop/QtDesktopNotifications.h"
 #include "platform/desktop/QtTrayIcon.h"
 #include "platform/files/PosixFileAccess.h"
+#include "platform/files/WatchRecordFile.h"
 #include "platform/time/QtTimers.h"
 #include "platform/time/SystemClock.h"
 
+#include <QMessageBox>
+#include <QPointer>
+#include <map>
 #include <memory>
 
 class QtModalRunner final : public IModalRunner {
@@ -26,7 +30,12 @@ public:
     void ShowError(const QString& text) override;
     void ShowErrorNonBlocking(const QString& text) override;
     SaveChangesAnswer AskSaveChanges(const QString& text) override;
-    void ShowNoticeNonBlocking(const QString& title, const QString& text) override;
+    NoticeId ShowNoticeNonBlocking(const QString& title, const QString& text) override;
+    void CloseNotice(NoticeId id) override;
+
+private:
+    std::map<NoticeId, QPointer<QMessageBox>> notices;
+    NoticeId lastNotice = 0;
 };
 
 class QtApplication final : public IApplication {
@@ -54,5 +63,6 @@ private:
     QtTrayIcon tray;
     QtApplication app;
     QtDesktopNotifications notifications;
+    WatchRecordFile watchRecord;
     Platform platform;
 };

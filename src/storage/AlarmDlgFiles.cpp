@@ -121,6 +121,7 @@ void CAlarmDlg::OnFileNew()
     selectedIndex = -1;
     UpdateFormState();
     MarkAlarmsSaved();
+    WatchNewList();
 }
 
 void CAlarmDlg::OnFileOpen()
@@ -164,7 +165,7 @@ bool CAlarmDlg::OpenAlarmFile(const QString& path)
     MarkAlarmsSaved();
     RefreshList();
     UpdateFormState();
-    TellMissedSinceLastRun(path);
+    WatchOpenedFile(path);
     return true;
 }
 
@@ -198,6 +199,7 @@ bool CAlarmDlg::SaveAlarms()
         return false;
     }
     MarkAlarmsSaved();
+    WatchSavedFile();
     return true;
 }
 
