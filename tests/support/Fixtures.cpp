@@ -12,7 +12,7 @@
 
 namespace Fixtures {
 
-AlarmEvent Alarm(
+AlarmEvent Record(
     std::int32_t repeatCode, const QByteArray& dateText, const QByteArray& timeText, const QByteArray& message)
 {
     AlarmEvent event;
@@ -21,13 +21,6 @@ AlarmEvent Alarm(
     event.dateText = dateText;
     event.timeText = timeText;
     event.message = message;
-    return event;
-}
-
-AlarmEvent Record(
-    std::int32_t repeatCode, const QByteArray& dateText, const QByteArray& timeText, const QByteArray& message)
-{
-    AlarmEvent event = Alarm(repeatCode, dateText, timeText, message);
     event.soundFile = message + ".wav";
     event.killMinutes = kKillChoices.front().minutes;
     return event;
