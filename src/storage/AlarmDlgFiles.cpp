@@ -142,7 +142,9 @@ bool CAlarmDlg::OpenAlarmFile(const QString& path)
     QByteArray bytes;
     FileIdentity opened;
     if (const int error = platform.files.ReadAll(path, bytes, &opened)) {
-        platform.messages.ShowError(FileErrorMessage(error, path));
+        const QString text = FileErrorMessage(error, path);
+        qCWarning(lcFiles).noquote() << "The alarms were not opened:" << OneLineBytes(text);
+        platform.messages.ShowError(text);
         return false;
     }
     // Memory for the new list is taken before the old one goes, so that running out of it is reported
@@ -153,7 +155,9 @@ bool CAlarmDlg::OpenAlarmFile(const QString& path)
         bytes = QByteArray();
         events.Reserve(static_cast<std::int32_t>(read.size()));
     } catch (const std::bad_alloc&) {
-        platform.messages.ShowError(FileErrorMessage(ENOMEM, path));
+        const QString text = FileErrorMessage(ENOMEM, path);
+        qCWarning(lcFiles).noquote() << "The alarms were not opened:" << OneLineBytes(text);
+        platform.messages.ShowError(text);
         return false;
     }
     alarmFilePath = path;
