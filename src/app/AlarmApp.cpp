@@ -2,6 +2,7 @@
 #include "app/AlarmApp.h"
 
 #include "app/CommandLine.h"
+#include "app/LeftOverCopies.h"
 #include "app/SessionEnd.h"
 #include "app/TerminationSignals.h"
 #include "app/UnchosenEnd.h"
@@ -9,7 +10,6 @@
 #include "platform/QtPlatform.h"
 #include "platform/desktop/SessionEvents.h"
 #include "platform/files/RecoveryFile.h"
-#include "platform/files/SaveInProgress.h"
 #include "platform/instance/InstanceChannel.h"
 #include "platform/instance/SessionBusProbe.h"
 #include "platform/instance/SingleInstanceLock.h"
@@ -19,12 +19,9 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QFileInfo>
-#include <QStringList>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -47,41 +44,18 @@ QList<QByteArray> Arguments(int argc, char** argv)
     return arguments;
 }
 
-// A save the GUI thread is still writing when the process must end now: its bytes go to the
-// recovery place, handed to the file system without waiting for the disk that holds the save up.
-void KeepSaveInProgress()
+// The recovery files of the ends that come on another thread (a second signal's grace over, an end
+// nobody chose while the GUI thread is busy): they may write until the process's last moment, so
+// this one is never destroyed. It keeps no state of its own.
+IRecoveryFiles& RecoveryFilesUntilTheEnd()
 {
-    const SaveInProgress::Snapshot save = SaveInProgress::Current();
-    if (!save.saving)
-        return;
-    RecoveryFile::Kept kept;
-    const RecoveryFile::Outcome outcome = RecoveryFile::WriteUnflushed(save.bytes, save.alarmFile, kept);
-    // Paths byte for byte, as the file system has them.
-    for (const QString& failure : outcome.failures)
-        std::fprintf(
-            stderr, "belvane: the alarms being saved could not be kept in %s\n", OneLineBytes(failure).constData());
-    if (outcome.path.isEmpty())
-        std::fprintf(stderr,
-            "belvane: the save of %s did not finish, and the alarms it was writing could be kept nowhere\n",
-            OneLineBytes(save.alarmFile).constData());
-    else
-        std::fprintf(stderr, "belvane: the save of %s did not finish; the alarms it was writing were kept in %s\n",
-            OneLineBytes(save.alarmFile).constData(), OneLineBytes(outcome.path).constData());
+    static auto* const files = new RecoveryFile;
+    return *files;
 }
 
-// What the start tells of copies an earlier run left: kept alarms and saves cut short.
-QString LeftOversNotice(const QStringList& leftOvers, const QStringList& interrupted, const QString& alarmFile)
+void KeepSaveInProgress()
 {
-    QStringList parts;
-    if (!leftOvers.isEmpty())
-        parts.push_back(QStringLiteral("Belvane ended last time with alarms that were not saved. They were "
-                                       "kept in %1; File > Open loads them.")
-                            .arg(leftOvers.join(QStringLiteral(", "))));
-    if (!interrupted.isEmpty())
-        parts.push_back(QStringLiteral("A save beside %1 was cut short. What it was writing was kept in %2; "
-                                       "File > Open loads it.")
-                            .arg(QFileInfo(alarmFile).fileName(), interrupted.join(QStringLiteral(", "))));
-    return parts.join(QLatin1Char(' '));
+    SessionEnd::KeepSaveInProgress(RecoveryFilesUntilTheEnd());
 }
 
 // Empty when the working folder has no name any more (it was deleted).
@@ -174,22 +148,8 @@ bool CAlarmApp::InitInstance()
             &dialog,
             [&] {
                 unchosenEnd.Arm();
-                // The file named may be a copy an earlier run kept: it opens from where it is moved to.
-                struct stat named { };
-                const bool namedExists = !file.isEmpty() && ::stat(BytesFromText(file).constData(), &named) == 0;
-                QString toOpen = file;
-                QStringList leftOvers;
-                for (const RecoveryFile::Kept& leftOver : RecoveryFile::ClaimLeftOvers(file)) {
-                    leftOvers.push_back(leftOver.path);
-                    if (namedExists && leftOver.device == named.st_dev && leftOver.inode == named.st_ino)
-                        toOpen = leftOver.path;
-                }
-                QStringList interrupted;
-                for (const RecoveryFile::Kept& save : RecoveryFile::ClaimInterruptedSaves(file))
-                    interrupted.push_back(save.path);
-                if (!leftOvers.isEmpty() || !interrupted.isEmpty())
-                    platform.Get().messages.ShowNoticeNonBlocking(
-                        QStringLiteral("Belvane"), LeftOversNotice(leftOvers, interrupted, file));
+                const QString toOpen
+                    = LeftOverCopies::ClaimAtStart(platform.Get().recoveryFiles, platform.Get().messages, file);
                 // Listening first: a later copy need not wait for an error box about this file.
                 channel.Listen();
                 if (!toOpen.isEmpty())

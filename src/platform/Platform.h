@@ -9,6 +9,7 @@
 #include "platform/MediaPlayer.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalRunner.h"
+#include "platform/RecoveryFiles.h"
 #include "platform/Timers.h"
 #include "platform/TrayIcon.h"
 
@@ -24,4 +25,5 @@ struct Platform {
     ITrayIcon& tray;
     IApplication& app;
     IDesktopNotifications& notifications;
+    IRecoveryFiles& recoveryFiles;
 };

@@ -121,7 +121,7 @@ void QtApplication::SetAttention(QWidget& window, bool wanted)
 
 QtPlatform::QtPlatform()
     : players(std::make_unique<AudioPlayerFactory>(messages))
-    , platform { clock, timers, modal, fileDialogs, files, messages, *players, tray, app, notifications }
+    , platform { clock, timers, modal, fileDialogs, files, messages, *players, tray, app, notifications, recoveryFiles }
 {
 }
 

@@ -5,6 +5,7 @@
 #include "platform/desktop/QtDesktopNotifications.h"
 #include "platform/desktop/QtTrayIcon.h"
 #include "platform/files/PosixFileAccess.h"
+#include "platform/files/RecoveryFile.h"
 #include "platform/time/QtTimers.h"
 #include "platform/time/SystemClock.h"
 
@@ -54,5 +55,6 @@ private:
     QtTrayIcon tray;
     QtApplication app;
     QtDesktopNotifications notifications;
+    RecoveryFile recoveryFiles;
     Platform platform;
 };

@@ -7,11 +7,13 @@
 #include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -337,7 +339,7 @@ const PrivateStateHome kPrivateStateHome;
 }
 
 FakePlatform::FakePlatform()
-    : platform { clock, timers, modal, fileDialogs, files, messages, players, tray, app, notifications }
+    : platform { clock, timers, modal, fileDialogs, files, messages, players, tray, app, notifications, recoveryFiles }
 {
     SetLocalTime(2024, 7, 3, 0, 5, 9);
     // As the application object does at start-up, before the window is built.
@@ -347,4 +349,52 @@ FakePlatform::FakePlatform()
 void FakePlatform::SetLocalTime(int year, int month, int day, int hour, int minute, int second, int ms)
 {
     clock.nowMs = static_cast<std::int64_t>(Fixtures::LocalSecond(year, month, day, hour, minute, second)) * 1000 + ms;
+}
+
+IRecoveryFiles::Outcome FakeRecoveryFiles::Write(const QByteArray& bytes, const QString& alarmFile, Kept& kept)
+{
+    const QString folder = QString::fromLatin1(kFolder);
+    Outcome outcome;
+    if (failWrites != 0) {
+        const QString reason = QString::fromLocal8Bit(std::strerror(failWrites));
+        outcome.failures = QStringList { folder + QStringLiteral(": ") + reason,
+            QStringLiteral("/fake-runtime/belvane: ") + reason };
+        if (!alarmFile.isEmpty())
+            outcome.failures.push_back(QFileInfo(alarmFile).absolutePath() + QStringLiteral(": ") + reason);
+        return outcome;
+    }
+    // This run's copy is replaced where it is; any other copy keeps its name.
+    if (kept.path.isEmpty() || copies.count(kept.path) == 0) {
+        QString path = folder + QStringLiteral("/unsaved-alarms.txt");
+        for (int n = 2; copies.count(path) != 0; ++n)
+            path = folder + QStringLiteral("/unsaved-alarms-%1.txt").arg(n);
+        kept = { path, 1, ++lastInode };
+    }
+    copies[kept.path] = bytes;
+    outcome.path = kept.path;
+    return outcome;
+}
+
+IRecoveryFiles::Outcome FakeRecoveryFiles::WriteUnflushed(const QByteArray& bytes, const QString& alarmFile, Kept& kept)
+{
+    ++unflushedWrites;
+    return Write(bytes, alarmFile, kept);
+}
+
+void FakeRecoveryFiles::Discard(Kept& kept)
+{
+    copies.erase(kept.path);
+    kept = {};
+}
+
+QList<IRecoveryFiles::Kept> FakeRecoveryFiles::ClaimLeftOvers(const QString& alarmFile)
+{
+    claimedFor.push_back(alarmFile);
+    return std::exchange(leftOvers, {});
+}
+
+QList<IRecoveryFiles::Kept> FakeRecoveryFiles::ClaimInterruptedSaves(const QString& alarmFile)
+{
+    claimedFor.push_back(alarmFile);
+    return std::exchange(interruptedSaves, {});
 }

@@ -305,6 +305,32 @@ private:
     std::function<void(Kind, const QString&)> onAction;
 };
 
+// The recovery copies in memory, named as the real ones are in the state folder: a test reads what
+// an end kept without a file of the user's touched.
+class FakeRecoveryFiles final : public IRecoveryFiles {
+public:
+    static constexpr char kFolder[] = "/fake-state/belvane";
+    Outcome Write(const QByteArray& bytes, const QString& alarmFile, Kept& kept) override;
+    Outcome WriteUnflushed(const QByteArray& bytes, const QString& alarmFile, Kept& kept) override;
+    void Discard(Kept& kept) override;
+    QList<Kept> ClaimLeftOvers(const QString& alarmFile) override;
+    QList<Kept> ClaimInterruptedSaves(const QString& alarmFile) override;
+
+    // The copies written and not discarded, by path.
+    std::map<QString, QByteArray> copies;
+    // errno with which every place refuses a copy (0: the state folder takes it).
+    int failWrites = 0;
+    int unflushedWrites = 0;
+    // What the claims find, each handed out once.
+    QList<Kept> leftOvers;
+    QList<Kept> interruptedSaves;
+    // The alarm file each claim was asked about, in order.
+    QStringList claimedFor;
+
+private:
+    ino_t lastInode = 0;
+};
+
 // One of each fake, wired into a Platform. Time starts at a fixed local moment chosen by the test.
 class FakePlatform {
 public:
@@ -349,6 +375,7 @@ public:
     FakeTrayIcon tray;
     FakeApplication app;
     FakeDesktopNotifications notifications;
+    FakeRecoveryFiles recoveryFiles;
 
 private:
     Platform platform;
