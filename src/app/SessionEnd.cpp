@@ -6,6 +6,7 @@
 #include "platform/desktop/SessionEvents.h"
 #include "platform/files/SaveInProgress.h"
 #include "storage/AlarmFile.h"
+#include "storage/FileErrors.h"
 #include "ui/AlarmDlg.h"
 
 #include <cstdio>
@@ -117,13 +118,16 @@ bool SessionEnd::KeepUnsavedAlarms()
     const IRecoveryFiles::Outcome outcome
         = platform.recoveryFiles.Write(WriteAlarmFile(dialog.Events()), dialog.AlarmFilePath(), kept);
     // Paths byte for byte, as the file system has them.
-    for (const QString& failure : outcome.failures)
+    QStringList failures;
+    for (const IoResult& failure : outcome.failures) {
+        failures.push_back(IoErrorLine(failure));
         std::fprintf(
-            stderr, "belvane: the unsaved alarms could not be kept in %s\n", OneLineBytes(failure).constData());
+            stderr, "belvane: the unsaved alarms could not be kept in %s\n", OneLineBytes(failures.back()).constData());
+    }
     if (outcome.path.isEmpty()) {
         std::fprintf(stderr, "belvane: the unsaved alarms could be kept nowhere\n");
         qCWarning(lcFiles).noquote() << "the unsaved alarms could be kept nowhere:"
-                                     << outcome.failures.join(QStringLiteral("; "));
+                                     << failures.join(QStringLiteral("; "));
         keptRevision.reset();
         return false;
     }
@@ -141,9 +145,9 @@ void SessionEnd::KeepSaveInProgress(IRecoveryFiles& recoveryFiles)
     IRecoveryFiles::Kept kept;
     const IRecoveryFiles::Outcome outcome = recoveryFiles.WriteUnflushed(save.bytes, save.alarmFile, kept);
     // Paths byte for byte, as the file system has them.
-    for (const QString& failure : outcome.failures)
-        std::fprintf(
-            stderr, "belvane: the alarms being saved could not be kept in %s\n", OneLineBytes(failure).constData());
+    for (const IoResult& failure : outcome.failures)
+        std::fprintf(stderr, "belvane: the alarms being saved could not be kept in %s\n",
+            OneLineBytes(IoErrorLine(failure)).constData());
     if (outcome.path.isEmpty())
         std::fprintf(stderr,
             "belvane: the save of %s did not finish, and the alarms it was writing could be kept nowhere\n",

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "storage/FileErrors.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <sys/types.h>
 
 // Where alarms that were not saved go when the program must end with nobody to ask (the session
@@ -23,8 +24,8 @@ public:
     struct Outcome {
         // Where the alarms went; empty when no place took them.
         QString path;
-        // "<folder>: <reason>" for each place that did not take them, in the order tried.
-        QStringList failures;
+        // Each place that did not take them, in the order tried: the folder and why.
+        QList<IoResult> failures;
     };
 
     virtual ~IRecoveryFiles() = default;

@@ -2,6 +2,7 @@
 #include "storage/FileErrors.h"
 
 #include <cerrno>
+#include <cstring>
 
 QString FileErrorMessage(int error, const QString& path)
 {
@@ -65,4 +66,36 @@ QString FileErrorMessage(int error, const QString& path)
         break;
     }
     return QString::fromLatin1(text).arg(path);
+}
+
+QString IoErrorLine(const IoResult& result)
+{
+    QString cause;
+    switch (result.error) {
+    case kErrorNotRegularFile:
+        cause = QStringLiteral("not a regular file");
+        break;
+    case kErrorFileTooLarge:
+        cause = QStringLiteral("too large");
+        break;
+    case kErrorIsFolder:
+        cause = QStringLiteral("a folder");
+        break;
+    case kErrorIsPipe:
+        cause = QStringLiteral("a pipe");
+        break;
+    case kErrorIsDevice:
+        cause = QStringLiteral("a device");
+        break;
+    case kErrorFileSwapped:
+        cause = QStringLiteral("replaced by another file since it was opened or saved");
+        break;
+    case kErrorForeignLink:
+        cause = QStringLiteral("a link made by another user");
+        break;
+    default:
+        cause = QString::fromLocal8Bit(std::strerror(result.error));
+        break;
+    }
+    return result.path + QStringLiteral(": ") + cause;
 }

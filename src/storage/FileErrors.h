@@ -33,3 +33,6 @@ inline QString FileErrorMessage(const IoResult& result)
 {
     return FileErrorMessage(result.error, result.path);
 }
+// The failure as one line for stderr or the log: "<path>: <cause>", the cause the system's text of
+// the errno (or a few words for a code above).
+QString IoErrorLine(const IoResult& result);

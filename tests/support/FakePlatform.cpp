@@ -13,7 +13,6 @@
 #include <QTest>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 #include <utility>
 
@@ -187,11 +186,11 @@ IMessageBoxes::SaveChangesAnswer FakeMessageBoxes::AskSaveChanges(const QString&
     return answer();
 }
 
-int FakeFileAccess::ReadAll(const QString& path, QByteArray& bytes, FileIdentity* read)
+IoResult FakeFileAccess::ReadAll(const QString& path, QByteArray& bytes, FileIdentity* read)
 {
     ++reads;
     if (const int error = std::exchange(failNextRead, 0))
-        return error;
+        return IoResult::Failed(error, path);
     return real.ReadAll(path, bytes, read);
 }
 
@@ -356,11 +355,10 @@ IRecoveryFiles::Outcome FakeRecoveryFiles::Write(const QByteArray& bytes, const 
     const QString folder = QString::fromLatin1(kFolder);
     Outcome outcome;
     if (failWrites != 0) {
-        const QString reason = QString::fromLocal8Bit(std::strerror(failWrites));
-        outcome.failures = QStringList { folder + QStringLiteral(": ") + reason,
-            QStringLiteral("/fake-runtime/belvane: ") + reason };
+        outcome.failures = { IoResult::Failed(failWrites, folder),
+            IoResult::Failed(failWrites, QStringLiteral("/fake-runtime/belvane")) };
         if (!alarmFile.isEmpty())
-            outcome.failures.push_back(QFileInfo(alarmFile).absolutePath() + QStringLiteral(": ") + reason);
+            outcome.failures.push_back(IoResult::Failed(failWrites, QFileInfo(alarmFile).absolutePath()));
         return outcome;
     }
     // This run's copy is replaced where it is; any other copy keeps its name.

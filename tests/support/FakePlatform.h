@@ -109,7 +109,7 @@ private:
 class FakeFileAccess final : public IFileAccess {
 public:
     using IFileAccess::ReadAll;
-    int ReadAll(const QString& path, QByteArray& bytes, FileIdentity* read) override;
+    IoResult ReadAll(const QString& path, QByteArray& bytes, FileIdentity* read) override;
     IoResult Replace(const QString& path, const QByteArray& bytes, FileIdentity& file) override;
     // errno to fail the next read or write with (0: do the real thing).
     int failNextRead = 0;

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -174,8 +175,10 @@ void TstRecoveryFile::secondPlaces()
     const RecoveryFile::Outcome outcome = files.Write(kAlarms, alarmFile, kept);
     QCOMPARE(outcome.path, keptIn.isEmpty() ? QString() : dir->filePath(keptIn));
     QCOMPARE(outcome.failures.size(), failures);
-    if (stateIsAFile)
-        QVERIFY(outcome.failures.at(0).startsWith(dir->filePath(QStringLiteral("state/belvane: "))));
+    if (stateIsAFile) {
+        QCOMPARE(outcome.failures.at(0).error, ENOTDIR);
+        QCOMPARE(outcome.failures.at(0).path, dir->filePath(QStringLiteral("state/belvane")));
+    }
     if (keptIn.isEmpty())
         return;
     QCOMPARE(Fixtures::ReadFile(outcome.path), kAlarms);

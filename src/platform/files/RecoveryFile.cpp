@@ -11,7 +11,6 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <functional>
@@ -184,12 +183,6 @@ int WriteIn(const Place& place, const QByteArray& bytes, Kept& kept, QString& pa
     return 0;
 }
 
-QString Describe(const Place& place, int error)
-{
-    const QByteArray folder = place.folder.isEmpty() ? QByteArray("(no folder)") : place.folder;
-    return TextFromBytes(folder) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error));
-}
-
 // The names a run writes, not yet moved aside: stem.txt or stem-N.txt.
 bool IsUnclaimedName(const QByteArray& stem, const char* name)
 {
@@ -285,7 +278,7 @@ Outcome WriteFirstPlace(const QByteArray& bytes, const QString& alarmFile, Kept&
             break;
         // No alarm file named: no place to tell of.
         if (!place.folder.isEmpty())
-            outcome.failures.push_back(Describe(place, place.error));
+            outcome.failures.push_back(IoResult::Failed(place.error, TextFromBytes(place.folder)));
     }
     return outcome;
 }

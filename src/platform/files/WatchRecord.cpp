@@ -105,7 +105,7 @@ std::optional<Record> Read()
 {
     QByteArray bytes;
     PosixFileAccess files;
-    if (files.ReadAll(Path(), bytes) != 0)
+    if (!files.ReadAll(Path(), bytes).Ok())
         return std::nullopt;
     // "second N\nfile PATH\n"; the path is every byte up to the last line feed, so it may hold any.
     const qsizetype lineEnd = bytes.indexOf('\n');
@@ -139,7 +139,7 @@ int Write(const Record& record)
     const QByteArray bytes = kSecondTag + QByteArray::number(static_cast<qlonglong>(record.second)) + '\n' + kFileTag
         + BytesFromText(record.file) + '\n';
     PosixFileAccess files;
-    return files.ReplaceWith(Path(), bytes);
+    return files.ReplaceWith(Path(), bytes).error;
 }
 
 void WriteInBackground(const Record& record)
