@@ -40,8 +40,9 @@ Place StatePlace(bool create)
         place.error = ENOENT;
         return place;
     }
-    place.fd = UserFolders::OpenStateFolder(create);
-    place.error = place.fd < 0 ? errno : 0;
+    IoResult failure;
+    place.fd = UserFolders::OpenStateFolder(create, failure);
+    place.error = failure.error;
     return place;
 }
 
@@ -55,9 +56,10 @@ Place RuntimePlace(bool create)
         return place;
     }
     place.folder = runtime + "/belvane";
-    const int runtimeFd = UserFolders::OpenFolderPath(runtime, false);
+    IoResult failure;
+    const int runtimeFd = UserFolders::OpenFolderPath(runtime, false, failure);
     if (runtimeFd < 0) {
-        place.error = errno;
+        place.error = failure.error;
         return place;
     }
     // Only the runtime folder the session made for us: ours and closed to everybody else.
@@ -65,8 +67,8 @@ Place RuntimePlace(bool create)
     if (::fstat(runtimeFd, &info) != 0 || !UserFolders::IsOurs(info) || (info.st_mode & 077) != 0) {
         place.error = EACCES;
     } else {
-        place.fd = UserFolders::OpenOwnFolder(runtimeFd, "belvane", create);
-        place.error = place.fd < 0 ? errno : 0;
+        place.fd = UserFolders::OpenOwnFolder(runtimeFd, runtime, "belvane", create, failure);
+        place.error = failure.error;
     }
     ::close(runtimeFd);
     return place;
@@ -82,8 +84,9 @@ Place BesideAlarmFile(const QString& alarmFile)
     }
     place.folder = BytesFromText(QFileInfo(alarmFile).absolutePath());
     // Reached as a save reaches the alarm file: through no link another user planted.
-    place.fd = UserFolders::OpenFolderPath(place.folder, false);
-    place.error = place.fd < 0 ? errno : 0;
+    IoResult failure;
+    place.fd = UserFolders::OpenFolderPath(place.folder, false, failure);
+    place.error = failure.error;
     return place;
 }
 
@@ -132,7 +135,8 @@ void DiscardKept(Kept& kept)
 {
     if (kept.path.isEmpty())
         return;
-    const int folder = UserFolders::OpenFolderPath(FolderOf(kept.path), false);
+    IoResult failure;
+    const int folder = UserFolders::OpenFolderPath(FolderOf(kept.path), false, failure);
     if (folder >= 0) {
         const QByteArray name = NameOf(kept.path);
         if (IsKeptFile(folder, name, kept))

@@ -123,9 +123,10 @@ std::optional<Record> Read()
 
 int Write(const Record& record)
 {
-    const int folder = UserFolders::OpenStateFolder(true);
+    IoResult failure;
+    const int folder = UserFolders::OpenStateFolder(true, failure);
     if (folder < 0)
-        return errno;
+        return failure.error;
     ::close(folder);
     const QByteArray path = BytesFromText(Path());
     // The replacement keeps the mode of the file it replaces: made private first, whatever the umask.

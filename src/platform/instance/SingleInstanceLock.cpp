@@ -27,12 +27,13 @@ int OpenLockFolder(QByteArray* path)
         return -1;
     // ~/.cache is often a link the user made to another disk: followed when it is the user's own.
     const QByteArray cache = home + '/' + kCacheFolder;
-    const int cacheFd = UserFolders::OpenFolderPath(cache, true);
+    IoResult failure;
+    const int cacheFd = UserFolders::OpenFolderPath(cache, true, failure);
     if (cacheFd < 0)
         return -1;
     struct stat info { };
     const bool usable = ::fstat(cacheFd, &info) == 0 && UserFolders::IsPrivate(info);
-    const int lockFd = usable ? UserFolders::OpenOwnFolder(cacheFd, kLockFolder, true) : -1;
+    const int lockFd = usable ? UserFolders::OpenOwnFolder(cacheFd, cache, kLockFolder, true, failure) : -1;
     ::close(cacheFd);
     if (lockFd >= 0 && path)
         *path = cache + '/' + kLockFolder;
