@@ -22,7 +22,7 @@ test=(
   pulseaudio pulseaudio-utils sox pipewire pipewire-pulse wireplumber
   dbus dbus-daemon python3 python3-dbus dunst libnotify-bin at-spi2-core python3-pyatspi
   haskell-status-notifier-item-utils haskell-gtk-sni-tray-utils weston xwayland qt6-wayland
-  tzdata libsm-dev libice-dev acl
+  tzdata libsm-dev libice-dev acl faketime libfaketime
 )
 package=(dpkg-dev file)
 ci=(

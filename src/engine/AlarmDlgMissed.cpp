@@ -2,11 +2,16 @@
 #include "ui/AlarmDlg.h"
 
 #include "engine/MissedAlarms.h"
+#include "model/ByteText.h"
+#include "platform/Logging.h"
 #include "storage/EventLog.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace {
+using Cause = SecondsToExamine::Cause;
+
 // Lines of the notice before "and N more".
 constexpr int kNoticeLines = 10;
 constexpr std::int64_t kWatchRecordIntervalMs = 60000;
@@ -15,55 +20,98 @@ QString Alarms(std::size_t count)
 {
     return count == 1 ? QStringLiteral("1 alarm") : QStringLiteral("%1 alarms").arg(count);
 }
+
+QString Heading(Cause cause, std::size_t count)
+{
+    switch (cause) {
+    case Cause::Asleep:
+        return QStringLiteral("%1 fell due while the computer was asleep:").arg(Alarms(count));
+    case Cause::SetForward:
+        return QStringLiteral("The clock was set forward past %1:").arg(Alarms(count));
+    case Cause::ZoneMovedEast:
+        return QStringLiteral("The time zone moved east past %1:").arg(Alarms(count));
+    case Cause::SinceLastRun:
+        return QStringLiteral("%1 of this file fell due since Belvane last had it open:").arg(Alarms(count));
+    case Cause::Stopped:
+        break;
+    }
+    return QStringLiteral("%1 fell due while Belvane could not run:").arg(Alarms(count));
 }
 
-void CAlarmDlg::CheckUnwatchedTime()
+// Why, in the log's words.
+const char* LogCause(Cause cause)
 {
-    const ClockReadings now { platform.clock.NowMs(), platform.clock.MonotonicMs(), platform.clock.BootTimeMs() };
-    const std::optional<ClockReadings> before = std::exchange(lastTickClocks, now);
-    const std::optional<SecondsToExamine::WallRange>& gap = examinedSeconds.Unwatched();
-    if (!gap || !before)
+    switch (cause) {
+    case Cause::Asleep:
+        return "the computer was asleep";
+    case Cause::SetForward:
+        return "the clock was set forward";
+    case Cause::ZoneMovedEast:
+        return "the time zone moved east";
+    case Cause::SinceLastRun:
+        return "Belvane did not have the file open";
+    case Cause::Stopped:
+        break;
+    }
+    return "Belvane could not run";
+}
+}
+
+ClockReadings CAlarmDlg::ReadClocks() const
+{
+    return { platform.clock.NowMs(), platform.clock.MonotonicMs(), platform.clock.BootTimeMs() };
+}
+
+void CAlarmDlg::TellGaps(const std::vector<SecondsToExamine::Gap>& gaps)
+{
+    if (gaps.empty())
         return;
-    // The wall clock ran ahead of the boot clock: set forward. The boot clock ran ahead of the
-    // monotonic one: the machine slept. Otherwise Belvane itself was stopped or starved.
-    constexpr std::int64_t kSlackMs = SecondsToExamine::kMaxLateSeconds * 1000;
-    const std::int64_t wall = now.wallMs - before->wallMs;
-    const std::int64_t boot = now.bootMs - before->bootMs;
-    const std::int64_t monotonic = now.monotonicMs - before->monotonicMs;
-    QString cause = QStringLiteral("%1 fell due while Belvane could not run:");
-    if (wall - boot > kSlackMs)
-        cause = QStringLiteral("The clock was set forward past %1:");
-    else if (boot - monotonic > kSlackMs)
-        cause = QStringLiteral("%1 fell due while the computer was asleep:");
-    TellMissedAlarms(gap->first, gap->last, cause);
+    // One notice a cause, in the order the gaps came.
+    std::vector<std::pair<Cause, std::vector<WallRange>>> byCause;
+    for (const SecondsToExamine::Gap& gap : gaps) {
+        auto found
+            = std::find_if(byCause.begin(), byCause.end(), [&](const auto& group) { return group.first == gap.cause; });
+        if (found == byCause.end())
+            found = byCause.insert(byCause.end(), { gap.cause, {} });
+        found->second.push_back(gap.range);
+    }
+    for (const auto& [cause, ranges] : byCause)
+        TellMissedAlarms(ranges, cause);
+    // What was told is watched now: a crash from here on must not tell it again.
+    WriteWatchRecord();
 }
 
-void CAlarmDlg::TellMissedSinceLastRun(const QString& path)
+void CAlarmDlg::TellMissedAlarms(const std::vector<WallRange>& ranges, Cause cause)
 {
-    if (!earlierWatch || earlierWatch->file.isEmpty() || earlierWatch->file != WatchRecord::FileKey(path))
-        return;
-    const std::time_t since = earlierWatch->second;
-    earlierWatch.reset();
-    // Up to the last second the tick examined, which examined it for the alarms before these; before
-    // the first tick (a file of the command line), up to now, and the tick goes on from there.
-    if (!examinedSeconds.LastSecond())
-        examinedSeconds.StartAfter(platform.clock.NowSeconds());
-    const std::time_t until = *examinedSeconds.LastSecond();
-    TellMissedAlarms(WallSecondsOf(since) + 1, WallSecondsOf(until),
-        QStringLiteral("%1 of this file fell due since Belvane last had it open:"));
-}
-
-void CAlarmDlg::TellMissedAlarms(std::int64_t firstWall, std::int64_t lastWall, const QString& cause)
-{
-    const std::vector<MissedAlarm> missed = FindMissedAlarms(events, firstWall, lastWall, &rungMoments);
+    const std::vector<MissedAlarm> missed = FindMissedAlarms(events, ranges, &rungMoments);
     if (missed.empty())
         return;
-    const QString text = MissedAlarmsText(cause.arg(Alarms(missed.size())), missed, kNoticeLines);
-    platform.messages.ShowNoticeNonBlocking(QStringLiteral("Missed Alarms"), text);
-    if (!isVisible() || isMinimized())
+    const QString text = MissedAlarmsText(Heading(cause, missed.size()), missed, kNoticeLines);
+    missedNotices.push_back(platform.messages.ShowNoticeNonBlocking(QStringLiteral("Missed Alarms"), text));
+    // A notification of its own for each gap, beside those of earlier gaps.
+    if (!isVisible() || isMinimized()) {
         platform.notifications.Show(IDesktopNotifications::Kind::Missed, QStringLiteral("Missed alarms"), text, {});
+        missedNotified = true;
+    }
+    std::int64_t last = ranges.front().last;
+    for (const WallRange& range : ranges)
+        last = std::max(last, range.last);
     for (const MissedAlarm& alarm : missed) {
         AppendLogEntry(logText, alarm.latest.texts.date, alarm.latest.texts.time, MissedLogMessage(alarm));
+        QString message = TextPrefixFromBytes(alarm.message, 200);
+        message.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        qCWarning(lcEngine).noquote() << QStringLiteral("Missed %1 time(s), last due %2 %3, while %4: %5")
+                                             .arg(alarm.count)
+                                             .arg(QString::fromLatin1(alarm.latest.texts.date),
+                                                 QString::fromLatin1(alarm.latest.texts.time),
+                                                 QString::fromLatin1(LogCause(cause)), message);
+        // Told is rung: a clock that shows these moments again does not ring them.
+        const AlarmEvent& event = events.Ref(alarm.index);
+        for (const WallRange& range : ranges) {
+            for (const std::int64_t wall :
+                DueWallsIn(event, std::max(range.first, last - RungMoments::kKeepSeconds), range.last))
+                rungMoments.Claim(alarm.id, wall);
+        }
         if (alarm.once)
             rungToRemove.push_back(alarm.id);
     }
@@ -72,22 +120,98 @@ void CAlarmDlg::TellMissedAlarms(std::int64_t firstWall, std::int64_t lastWall, 
     UpdateFormState();
 }
 
+void CAlarmDlg::WatchOpenedFile(const QString& path)
+{
+    KeepWatchOfFile();
+    CloseMissedNotices();
+    // A file of the command line: the first tick goes on from the moment it was opened.
+    if (!examinedSeconds.LastSecond())
+        examinedSeconds.StartAfter(ReadClocks());
+    watchedFile = platform.watchRecord.Identify(path);
+    // Unwatched up to the last second examined (or the one it was opened in, before the first tick);
+    // the clocks as they are now tell whether the earlier watch is from the future, and whether the
+    // wall clock was set meanwhile.
+    const WatchedFiles::Now now { platform.clock.NowSeconds(), WallSecondsOf(*examinedSeconds.LastSecond()),
+        platform.clock.BootTimeMs(), platform.watchRecord.BootId() };
+    const std::optional<FileWatch> earlier = watchedFiles.Find(*watchedFile);
+    const std::optional<SinceLastWatch> since = earlier ? WatchedFiles::UnwatchedSince(*earlier, now) : std::nullopt;
+    if (!since) {
+        rungMoments.ClearEarlierRun();
+        examinedSeconds.StartList(now.wall, {}, {});
+    } else {
+        // What the earlier run watched of these alarms counts as rung when a clock shows it again.
+        if (events.Count() > 0)
+            rungMoments.SetEarlierRun(events.IdAt(0), events.IdAt(events.Count() - 1), since->through, since->untold);
+        else
+            rungMoments.ClearEarlierRun();
+        examinedSeconds.StartList(since->through, since->atOnce, since->held);
+    }
+    TellGaps(examinedSeconds.TakeGapsToTell());
+    WriteWatchRecord();
+}
+
+void CAlarmDlg::WatchNewList()
+{
+    KeepWatchOfFile();
+    CloseMissedNotices();
+    watchedFile.reset();
+    rungMoments.ClearEarlierRun();
+    examinedSeconds.StartList(kFirstClockSecond, {}, {});
+}
+
+void CAlarmDlg::WatchSavedFile()
+{
+    const RecordedFile saved = platform.watchRecord.Identify(alarmFilePath);
+    // Saved under another name: the file before keeps its watch up to now, this one takes the list's.
+    if (watchedFile && watchedFile->path != saved.path)
+        KeepWatchOfFile();
+    watchedFile = saved;
+    WriteWatchRecord();
+}
+
+void CAlarmDlg::KeepWatchOfFile()
+{
+    const std::optional<SecondsToExamine::Watch> watch = examinedSeconds.CurrentWatch();
+    if (watchedFile && watch)
+        watchedFiles.Update({ *watchedFile, *watch, platform.watchRecord.BootId() });
+}
+
+void CAlarmDlg::WriteWatchRecord()
+{
+    if (!examinedSeconds.LastSecond())
+        return;
+    KeepWatchOfFile();
+    platform.watchRecord.Write(watchedFiles.Bytes());
+    watchWrittenAt = examinedSeconds.LastReadings();
+}
+
 void CAlarmDlg::RecordWatchEveryMinute()
 {
-    const std::int64_t now = platform.clock.MonotonicMs();
-    if (watchWrittenAtMs && now - *watchWrittenAtMs < kWatchRecordIntervalMs)
+    // On either clock: the monotonic one stands still while the machine sleeps, the wall clock
+    // while it is set back.
+    const ClockReadings& now = examinedSeconds.LastReadings();
+    if (watchWrittenAt && now.monotonicMs - watchWrittenAt->monotonicMs < kWatchRecordIntervalMs
+        && std::abs(now.wallMs - watchWrittenAt->wallMs) < kWatchRecordIntervalMs)
         return;
-    watchWrittenAtMs = now;
-    if (const std::optional<std::time_t> second = examinedSeconds.LastSecond())
-        WatchRecord::WriteInBackground(
-            { *second, alarmFilePath.isEmpty() ? QString() : WatchRecord::FileKey(alarmFilePath) });
+    WriteWatchRecord();
 }
 
 void CAlarmDlg::RecordWatch()
 {
-    // At exit: the last second watched, written before the process ends.
-    if (const std::optional<std::time_t> second = examinedSeconds.LastSecond())
-        WatchRecord::WriteInBackground(
-            { *second, alarmFilePath.isEmpty() ? QString() : WatchRecord::FileKey(alarmFilePath) });
-    WatchRecord::WaitForWrites();
+    WriteWatchRecord();
+    platform.watchRecord.WaitForWrites();
+}
+
+void CAlarmDlg::CloseMissedNotices()
+{
+    for (const IMessageBoxes::NoticeId id : std::exchange(missedNotices, {}))
+        platform.messages.CloseNotice(id);
+}
+
+void CAlarmDlg::WithdrawMissedNotifications()
+{
+    if (!missedNotified || !isVisible() || isMinimized())
+        return;
+    missedNotified = false;
+    platform.notifications.Withdraw(IDesktopNotifications::Kind::Missed);
 }

@@ -48,16 +48,18 @@ void CAlarmDlg::CheckDueEvents()
 {
     // The moments are claimed before any alarm fires, so a tick that runs under a prompt opened
     // below goes on with the seconds after them.
-    const std::vector<ClockMoment> moments = examinedSeconds.OnTick(platform.clock.NowSeconds());
+    const std::vector<ClockMoment> moments = examinedSeconds.OnTick(ReadClocks());
     // A gap is told before the present second rings, whose prompt would hold the notice back.
-    CheckUnwatchedTime();
+    TellGaps(examinedSeconds.TakeGapsToTell());
+    if (!moments.empty())
+        rungMoments.Forget(moments.back().wall);
     for (const DueAlarm& due : dueIndex.FindDue(events, moments)) {
         // A prompt of an earlier alarm may have changed the list: find this one by its identity.
         const std::int32_t index = events.IndexOfId(due.id);
         if (index < 0 || !DueAt(events.Ref(index), moments[due.moment]))
             continue;
         // A moment shown a second time rings only the alarms that did not ring for it the first time.
-        if (!rungMoments.Claim(due.id, moments[due.moment]))
+        if (!rungMoments.Claim(due.id, moments[due.moment].wall))
             continue;
         FireEvent(index);
     }
@@ -89,6 +91,8 @@ void CAlarmDlg::FireEvent(std::int32_t index)
     ringingMessage = fired.message;
     ringing = true;
     ShowRingingState();
+    // What rang is watched: after a crash from here on it neither rings nor is told again.
+    WriteWatchRecord();
     if (fired.autoKill == 1)
         platform.timers.SetTimer(kAutoKillTimer, AutoKillIntervalMs(fired.killMinutes));
     if (fired.autoAlert == 1) {

@@ -6,14 +6,17 @@
 #include "model/ByteText.h"
 
 #include <algorithm>
+#include <chrono>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 constexpr std::int64_t kDaySeconds = 86400;
 
+// Floor division by a positive divisor.
 std::int64_t FloorDiv(std::int64_t a, std::int64_t b)
 {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+    return a / b - (a % b < 0 ? 1 : 0);
 }
 
 bool IsDigit(char c)
@@ -28,28 +31,18 @@ int TwoDigits(const QByteArray& text, qsizetype at)
     return (text[at] - '0') * 10 + (text[at + 1] - '0');
 }
 
-// Days from 01/01/1970 to a date of the proleptic Gregorian calendar.
-std::int64_t DaysFromCivil(std::int64_t year, int month, int day)
-{
-    year -= month <= 2 ? 1 : 0;
-    const std::int64_t era = FloorDiv(year, 400);
-    const std::int64_t yearOfEra = year - era * 400;
-    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return era * 146097 + dayOfEra - 719468;
-}
-
-int DaysInMonth(std::int64_t year, int month)
-{
-    static constexpr int kDays[] = { 31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31 };
-    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-    return month == 2 && leap ? 29 : kDays[month - 1];
-}
-
-// 1 = Sunday ... 7 = Saturday; 01/01/1970 was a Thursday.
+// 1 = Sunday ... 7 = Saturday.
 int WeekdayOfDay(std::int64_t day)
 {
-    return static_cast<int>(((day + 4) % 7 + 7) % 7) + 1;
+    const std::chrono::sys_days date { std::chrono::days { day } };
+    return static_cast<int>(std::chrono::weekday(date).c_encoding()) + 1;
+}
+
+// Whether a repeating alarm falls due on a day: a weekly one on the days its rule admits, any
+// other every day.
+bool DueOnDay(const AlarmEvent& event, std::int64_t day)
+{
+    return event.repeatCode < 0 || WeekdayCodeAdmits(event.weekdayCode, WeekdayOfDay(day));
 }
 
 struct Found {
@@ -80,20 +73,35 @@ std::optional<Found> AdmittedDays(std::int32_t weekdayCode, std::int64_t firstDa
     }
 }
 
-// An alarm that rang for some moment in this run: its days are walked one by one, leaving out those.
-std::optional<Found> DaysNotRung(const AlarmEvent& event, AlarmEventArray::Id id, std::int64_t secondOfDay,
-    std::int64_t firstDay, std::int64_t lastDay, const RungMoments& rung)
+// A repeating alarm's days from firstDay to lastDay, less the moments it already rang or was told
+// for (a few days' worth at most, so this stays cheap).
+std::optional<Found> DaysNotRung(const AlarmEvent& event, std::int64_t secondOfDay, std::int64_t firstDay,
+    std::int64_t lastDay, const std::vector<std::int64_t>& rung)
 {
-    Found found;
-    for (std::int64_t day = lastDay; day >= firstDay; --day) {
-        if (event.repeatCode >= 0 && !WeekdayCodeAdmits(event.weekdayCode, WeekdayOfDay(day)))
-            continue;
-        if (rung.Rang(id, MomentAtWallSeconds(day * kDaySeconds + secondOfDay)))
-            continue;
-        if (found.count++ == 0)
-            found.latestDay = day;
+    std::optional<Found> found = event.repeatCode >= 0 ? AdmittedDays(event.weekdayCode, firstDay, lastDay)
+                                                       : std::optional(Found { lastDay, lastDay - firstDay + 1 });
+    if (!found || rung.empty())
+        return found;
+    auto rangFor = [&](std::int64_t day) {
+        return std::binary_search(rung.begin(), rung.end(), day * kDaySeconds + secondOfDay);
+    };
+    for (const std::int64_t wall : rung) {
+        const std::int64_t day = FloorDiv(wall - secondOfDay, kDaySeconds);
+        if (day * kDaySeconds + secondOfDay == wall && day >= firstDay && day <= lastDay && DueOnDay(event, day))
+            --found->count;
     }
-    return found.count == 0 ? std::nullopt : std::optional<Found>(found);
+    if (found->count <= 0)
+        return std::nullopt;
+    while (rangFor(found->latestDay) || !DueOnDay(event, found->latestDay))
+        --found->latestDay;
+    return found;
+}
+
+// The first and last day whose moment at this second of the day lies in the range.
+std::pair<std::int64_t, std::int64_t> DaysIn(std::int64_t firstWall, std::int64_t lastWall, std::int64_t secondOfDay)
+{
+    return { FloorDiv(firstWall - secondOfDay + kDaySeconds - 1, kDaySeconds),
+        FloorDiv(lastWall - secondOfDay, kDaySeconds) };
 }
 }
 
@@ -113,26 +121,32 @@ std::optional<std::int64_t> SecondOfDayOf(const QByteArray& timeText)
 
 std::optional<std::int64_t> DayOf(const QByteArray& dateText)
 {
-    // mm/dd/ and the year as plain decimal; more than six digits lie beyond what the clock shows.
+    // mm/dd/ and the year as plain decimal, without a leading zero.
     if (dateText.size() < 7 || dateText.size() > 12 || dateText[2] != '/' || dateText[5] != '/' || dateText[6] == '0')
         return std::nullopt;
     const int month = TwoDigits(dateText, 0);
     const int day = TwoDigits(dateText, 3);
-    std::int64_t year = 0;
+    int year = 0;
     for (qsizetype i = 6; i < dateText.size(); ++i) {
         if (!IsDigit(dateText[i]))
             return std::nullopt;
         year = year * 10 + (dateText[i] - '0');
     }
-    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month))
+    if (month < 1 || day < 1 || year > 9999)
         return std::nullopt;
-    return DaysFromCivil(year, month, day);
+    const std::chrono::year_month_day date { std::chrono::year { year },
+        std::chrono::month { static_cast<unsigned>(month) }, std::chrono::day { static_cast<unsigned>(day) } };
+    if (!date.ok())
+        return std::nullopt;
+    return std::chrono::sys_days(date).time_since_epoch().count();
 }
 
 std::vector<MissedAlarm> FindMissedAlarms(
     const AlarmEventArray& events, std::int64_t firstWall, std::int64_t lastWall, const RungMoments* rung)
 {
     std::vector<MissedAlarm> missed;
+    firstWall = ClampToClock(firstWall);
+    lastWall = ClampToClock(lastWall);
     if (lastWall < firstWall)
         return missed;
     for (std::int32_t index = 0; index < events.Count(); ++index) {
@@ -145,21 +159,14 @@ std::vector<MissedAlarm> FindMissedAlarms(
         if (event.repeatCode == kRepeatOnce) {
             const std::optional<std::int64_t> day = DayOf(event.dateText);
             const std::int64_t wall = day ? *day * kDaySeconds + *secondOfDay : 0;
-            if (day && wall >= firstWall && wall <= lastWall
-                && !(rung && rung->RangAny(id) && rung->Rang(id, { { event.dateText, event.timeText }, 0 })))
+            if (day && wall >= firstWall && wall <= lastWall && !(rung && rung->Rang(id, wall)))
                 found = Found { *day, 1 };
         } else {
-            // The days whose moment at this time lies in the range.
-            const std::int64_t firstDay = FloorDiv(firstWall - *secondOfDay + kDaySeconds - 1, kDaySeconds);
-            const std::int64_t lastDay = FloorDiv(lastWall - *secondOfDay, kDaySeconds);
+            const auto [firstDay, lastDay] = DaysIn(firstWall, lastWall, *secondOfDay);
             if (firstDay > lastDay)
                 continue;
-            if (rung && rung->RangAny(id))
-                found = DaysNotRung(event, id, *secondOfDay, firstDay, lastDay, *rung);
-            else if (event.repeatCode >= 0)
-                found = AdmittedDays(event.weekdayCode, firstDay, lastDay);
-            else
-                found = Found { lastDay, lastDay - firstDay + 1 };
+            static const std::vector<std::int64_t> kNone;
+            found = DaysNotRung(event, *secondOfDay, firstDay, lastDay, rung ? rung->MomentsOf(id) : kNone);
         }
         if (!found)
             continue;
@@ -183,6 +190,57 @@ std::vector<MissedAlarm> FindMissedAlarms(
         alarm.latest = it->second;
     }
     return missed;
+}
+
+std::vector<MissedAlarm> FindMissedAlarms(
+    const AlarmEventArray& events, const std::vector<WallRange>& ranges, const RungMoments* rung)
+{
+    if (ranges.size() == 1)
+        return FindMissedAlarms(events, ranges.front().first, ranges.front().last, rung);
+    std::unordered_map<AlarmEventArray::Id, MissedAlarm> byId;
+    for (const WallRange& range : ranges) {
+        for (MissedAlarm& alarm : FindMissedAlarms(events, range.first, range.last, rung)) {
+            auto [it, added] = byId.try_emplace(alarm.id, alarm);
+            if (added)
+                continue;
+            it->second.count += alarm.count;
+            if (alarm.latestWall > it->second.latestWall) {
+                it->second.latestWall = alarm.latestWall;
+                it->second.latest = alarm.latest;
+            }
+        }
+    }
+    std::vector<MissedAlarm> missed;
+    missed.reserve(byId.size());
+    for (auto& [id, alarm] : byId)
+        missed.push_back(std::move(alarm));
+    std::sort(missed.begin(), missed.end(), [](const MissedAlarm& a, const MissedAlarm& b) {
+        return a.latestWall != b.latestWall ? a.latestWall < b.latestWall : a.index < b.index;
+    });
+    return missed;
+}
+
+std::vector<std::int64_t> DueWallsIn(const AlarmEvent& event, std::int64_t firstWall, std::int64_t lastWall)
+{
+    std::vector<std::int64_t> walls;
+    const std::optional<std::int64_t> secondOfDay = SecondOfDayOf(event.timeText);
+    firstWall = ClampToClock(firstWall);
+    lastWall = ClampToClock(lastWall);
+    if (!secondOfDay || lastWall < firstWall)
+        return walls;
+    if (event.repeatCode == kRepeatOnce) {
+        const std::optional<std::int64_t> day = DayOf(event.dateText);
+        const std::int64_t wall = day ? *day * kDaySeconds + *secondOfDay : 0;
+        if (day && wall >= firstWall && wall <= lastWall)
+            walls.push_back(wall);
+        return walls;
+    }
+    const auto [firstDay, lastDay] = DaysIn(firstWall, lastWall, *secondOfDay);
+    for (std::int64_t day = firstDay; day <= lastDay; ++day) {
+        if (DueOnDay(event, day))
+            walls.push_back(day * kDaySeconds + *secondOfDay);
+    }
+    return walls;
 }
 
 QString MissedAlarmsText(const QString& heading, const std::vector<MissedAlarm>& missed, int maxLines)

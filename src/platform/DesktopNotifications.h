@@ -9,7 +9,8 @@
 // returns at once: a missing or hung server costs nothing and is never waited for.
 class IDesktopNotifications {
 public:
-    // Each kind holds at most one notification at a time; a new one of a kind replaces the old.
+    // The ringing alarm has one notification at a time, which a new one replaces; each notification
+    // of missed alarms is one of its own, beside the earlier ones.
     enum class Kind { Ringing, Missed };
     struct Action {
         QString key;
@@ -17,10 +18,10 @@ public:
     };
 
     virtual ~IDesktopNotifications() = default;
-    // Shows (or replaces) the notification of this kind. Summary and body are plain text. Actions are
-    // offered only where the server supports them.
+    // Shows a notification of this kind (replacing the ringing one). Summary and body are plain text.
+    // Actions are offered only where the server supports them.
     virtual void Show(Kind kind, const QString& summary, const QString& body, const std::vector<Action>& actions) = 0;
-    // Withdraws the notification of this kind, if one is shown.
+    // Withdraws every notification of this kind that is shown.
     virtual void Withdraw(Kind kind) = 0;
     // Called on the GUI thread, from the event loop, with the key of the action the user chose.
     virtual void SetActionHandler(std::function<void(Kind kind, const QString& key)> handler) = 0;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class IMessageBoxes {
 public:
@@ -16,6 +17,10 @@ public:
     // Modal question with Save, Discard and Cancel; Esc and the close box answer Cancel. Boxes that
     // cannot ask (the sound players' reporters) keep everything.
     virtual SaveChangesAnswer AskSaveChanges(const QString&) { return SaveChangesAnswer::Cancel; }
-    // Information box that does not block the caller, under a title of its own.
-    virtual void ShowNoticeNonBlocking(const QString&, const QString&) { }
+    // Information box that does not block the caller, under a title of its own; what CloseNotice
+    // takes (0: none to close).
+    using NoticeId = quint64;
+    virtual NoticeId ShowNoticeNonBlocking(const QString&, const QString&) { return 0; }
+    // Closes a notice that no longer fits what the window shows, if it is still open.
+    virtual void CloseNotice(NoticeId) { }
 };

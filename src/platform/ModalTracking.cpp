@@ -11,7 +11,7 @@ ModalTracking::ModalTracking(Platform& inner, std::function<void()> lastClosed)
     , fileDialogs(*this, inner.fileDialogs)
     , messages(*this, inner.messages)
     , tracked { inner.clock, inner.timers, modal, fileDialogs, inner.files, messages, inner.players, inner.tray,
-        inner.app, inner.notifications, inner.recoveryFiles }
+        inner.app, inner.notifications, inner.watchRecord, inner.recoveryFiles }
 {
 }
 
@@ -102,7 +102,12 @@ IMessageBoxes::SaveChangesAnswer ModalTracking::MessageBoxes::AskSaveChanges(con
     return inner.AskSaveChanges(text);
 }
 
-void ModalTracking::MessageBoxes::ShowNoticeNonBlocking(const QString& title, const QString& text)
+IMessageBoxes::NoticeId ModalTracking::MessageBoxes::ShowNoticeNonBlocking(const QString& title, const QString& text)
 {
-    inner.ShowNoticeNonBlocking(title, text);
+    return inner.ShowNoticeNonBlocking(title, text);
+}
+
+void ModalTracking::MessageBoxes::CloseNotice(NoticeId id)
+{
+    inner.CloseNotice(id);
 }

@@ -73,7 +73,8 @@ private:
         void ShowError(const QString& text) override;
         void ShowErrorNonBlocking(const QString& text) override;
         SaveChangesAnswer AskSaveChanges(const QString& text) override;
-        void ShowNoticeNonBlocking(const QString& title, const QString& text) override;
+        NoticeId ShowNoticeNonBlocking(const QString& title, const QString& text) override;
+        void CloseNotice(NoticeId id) override;
 
     private:
         ModalTracking& owner;

@@ -12,6 +12,7 @@
 #include "platform/RecoveryFiles.h"
 #include "platform/Timers.h"
 #include "platform/TrayIcon.h"
+#include "platform/WatchRecord.h"
 
 // Everything the main window needs from the outside world, handed to its constructor.
 struct Platform {
@@ -25,5 +26,6 @@ struct Platform {
     ITrayIcon& tray;
     IApplication& app;
     IDesktopNotifications& notifications;
+    IWatchRecord& watchRecord;
     IRecoveryFiles& recoveryFiles;
 };

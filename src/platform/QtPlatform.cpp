@@ -94,7 +94,7 @@ IMessageBoxes::SaveChangesAnswer QtMessageBoxes::AskSaveChanges(const QString& t
     }
 }
 
-void QtMessageBoxes::ShowNoticeNonBlocking(const QString& title, const QString& text)
+IMessageBoxes::NoticeId QtMessageBoxes::ShowNoticeNonBlocking(const QString& title, const QString& text)
 {
     auto* box = new QMessageBox(QMessageBox::Information, title, text, QMessageBox::Ok);
     box->setAttribute(Qt::WA_DeleteOnClose);
@@ -102,6 +102,20 @@ void QtMessageBoxes::ShowNoticeNonBlocking(const QString& title, const QString& 
     // What a notice names (the alarms missed, a path) can be selected and copied, by mouse or keys.
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box->show();
+    // The boxes the user closed are gone from the map too.
+    std::erase_if(notices, [](const auto& notice) { return notice.second.isNull(); });
+    notices.emplace(++lastNotice, box);
+    return lastNotice;
+}
+
+void QtMessageBoxes::CloseNotice(NoticeId id)
+{
+    const auto found = notices.find(id);
+    if (found == notices.end())
+        return;
+    if (found->second)
+        found->second->close();
+    notices.erase(found);
 }
 
 void QtApplication::PostQuit(int exitCode)
@@ -121,7 +135,8 @@ void QtApplication::SetAttention(QWidget& window, bool wanted)
 
 QtPlatform::QtPlatform()
     : players(std::make_unique<AudioPlayerFactory>(messages))
-    , platform { clock, timers, modal, fileDialogs, files, messages, *players, tray, app, notifications, recoveryFiles }
+    , platform { clock, timers, modal, fileDialogs, files, messages, *players, tray, app, notifications, watchRecord,
+        recoveryFiles }
 {
 }
 

@@ -6,9 +6,13 @@
 #include "platform/desktop/QtTrayIcon.h"
 #include "platform/files/PosixFileAccess.h"
 #include "platform/files/RecoveryFile.h"
+#include "platform/files/WatchRecordFile.h"
 #include "platform/time/QtTimers.h"
 #include "platform/time/SystemClock.h"
 
+#include <QMessageBox>
+#include <QPointer>
+#include <map>
 #include <memory>
 
 class QtModalRunner final : public IModalRunner {
@@ -27,7 +31,12 @@ public:
     void ShowError(const QString& text) override;
     void ShowErrorNonBlocking(const QString& text) override;
     SaveChangesAnswer AskSaveChanges(const QString& text) override;
-    void ShowNoticeNonBlocking(const QString& title, const QString& text) override;
+    NoticeId ShowNoticeNonBlocking(const QString& title, const QString& text) override;
+    void CloseNotice(NoticeId id) override;
+
+private:
+    std::map<NoticeId, QPointer<QMessageBox>> notices;
+    NoticeId lastNotice = 0;
 };
 
 class QtApplication final : public IApplication {
@@ -55,6 +64,7 @@ private:
     QtTrayIcon tray;
     QtApplication app;
     QtDesktopNotifications notifications;
+    WatchRecordFile watchRecord;
     RecoveryFile recoveryFiles;
     Platform platform;
 };

@@ -120,6 +120,7 @@ void CAlarmDlg::OnFileNew()
     selectedIndex = -1;
     UpdateFormState();
     MarkAlarmsSaved();
+    WatchNewList();
 }
 
 void CAlarmDlg::OnFileOpen()
@@ -163,7 +164,7 @@ bool CAlarmDlg::OpenAlarmFile(const QString& path)
     MarkAlarmsSaved();
     RefreshList();
     UpdateFormState();
-    TellMissedSinceLastRun(path);
+    WatchOpenedFile(path);
     return true;
 }
 
@@ -197,6 +198,7 @@ bool CAlarmDlg::SaveAlarms()
         return false;
     }
     MarkAlarmsSaved();
+    WatchSavedFile();
     return true;
 }
 

@@ -115,6 +115,8 @@ CAlarmDlg::CAlarmDlg(Platform& platformServices)
         if (kind == IDesktopNotifications::Kind::Ringing)
             OnRingingNotificationAction(key);
     });
+    // What earlier runs watched, before anything is opened.
+    watchedFiles = WatchedFiles::Parse(platform.watchRecord.Read());
     OnInitDialog();
 }
 

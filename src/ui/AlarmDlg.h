@@ -4,11 +4,11 @@
 #include "engine/DueIndex.h"
 #include "engine/RungMoments.h"
 #include "engine/SecondsToExamine.h"
+#include "engine/WatchedFiles.h"
 #include "model/AlarmEvent.h"
 #include "model/AlarmEventArray.h"
 #include "platform/ModalTracking.h"
 #include "platform/Platform.h"
-#include "platform/files/WatchRecord.h"
 #include "ui/Accelerators.h"
 
 #include <QDialog>
@@ -160,17 +160,30 @@ private:
     // selection kept on the alarm it was on (or none when that one left).
     void RemoveRungAlarms();
     // engine/AlarmDlgMissed.cpp
-    // After the tick's examination: a gap it could not play back is told, with its cause.
-    void CheckUnwatchedTime();
-    // After a file was opened: the time since an earlier run last watched this same file is told.
-    void TellMissedSinceLastRun(const QString& path);
+    ClockReadings ReadClocks() const;
+    // The gaps the tick or an opened file hands out: one notice for each cause among them.
+    void TellGaps(const std::vector<SecondsToExamine::Gap>& gaps);
     // Tells once the alarms due in these local moments (wall seconds): one notice, a desktop
-    // notification while the window is hidden, one log entry each; missed one-time alarms leave.
-    void TellMissedAlarms(std::int64_t firstWall, std::int64_t lastWall, const QString& cause);
-    // The state file: on the first tick, then at most once a minute (written in the background), and
-    // at exit (waited for).
+    // notification while the window is hidden, one log entry and one log line each; the moments told
+    // count as rung; missed one-time alarms leave.
+    void TellMissedAlarms(const std::vector<WallRange>& ranges, SecondsToExamine::Cause cause);
+    // The list changes: a file opened (what went unwatched for it since an earlier watch is told),
+    // the empty list of New, or the list saved (under another name, or a new inode). The list before
+    // keeps its watch in the record.
+    void WatchOpenedFile(const QString& path);
+    void WatchNewList();
+    void WatchSavedFile();
+    void KeepWatchOfFile();
+    // The record: on the first tick, right after an alarm rang or a gap was told, whenever the list
+    // changes, at least once a minute of the monotonic and of the wall clock (written in the
+    // background), and at exit (waited for).
+    void WriteWatchRecord();
     void RecordWatchEveryMinute();
     void RecordWatch();
+    // The notices of missed alarms close when the list they name is replaced; their desktop
+    // notifications go when the window comes back.
+    void CloseMissedNotices();
+    void WithdrawMissedNotifications();
     // engine/AlarmDlgRinging.cpp
     void StopRinging();
     void Snooze();
@@ -321,17 +334,14 @@ private:
     DueIndex dueIndex;
     RungMoments rungMoments;
     std::vector<AlarmEventArray::Id> rungToRemove;
-    // engine/AlarmDlgMissed.cpp: the three clocks at the last tick (a sleep, a stopped process and a
-    // clock set forward move them differently), the record an earlier run left, and when (monotonic)
-    // this run last wrote its own.
-    struct ClockReadings {
-        std::int64_t wallMs = 0;
-        std::int64_t monotonicMs = 0;
-        std::int64_t bootMs = 0;
-    };
-    std::optional<ClockReadings> lastTickClocks;
-    std::optional<WatchRecord::Record> earlierWatch = WatchRecord::Read();
-    std::optional<std::int64_t> watchWrittenAtMs;
+    // engine/AlarmDlgMissed.cpp: what the record holds of each file (read at start, this run's list
+    // kept in it), the file the list is watched for, the clocks when the record was last written, the
+    // notices of missed alarms still open and whether any of them is on the desktop as well.
+    WatchedFiles watchedFiles;
+    std::optional<RecordedFile> watchedFile;
+    std::optional<ClockReadings> watchWrittenAt;
+    std::vector<IMessageBoxes::NoticeId> missedNotices;
+    bool missedNotified = false;
     // storage/AlarmDlgFiles.cpp: the list as last opened or saved (its revision and the digest of its
     // file), the outcome of the last comparison with it, and the question's guard.
     AlarmEventArray::Revision savedRevision = 0;

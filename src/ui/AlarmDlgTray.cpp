@@ -60,6 +60,7 @@ void CAlarmDlg::changeEvent(QEvent* event)
         OnSysCommand(SC_MINIMIZE);
     // Minimised to the taskbar (no tray) or back from it.
     UpdateRingingNotification();
+    WithdrawMissedNotifications();
 }
 
 void CAlarmDlg::AddTrayIcon()
@@ -149,6 +150,7 @@ void CAlarmDlg::OnRestore()
     // Where the icon stays for the whole run, Delete leaves it.
     trayIconData.shown = platform.tray.StaysShown();
     UpdateRingingNotification();
+    WithdrawMissedNotifications();
     // A prompt open over the window is what the user came back for: it goes in front of it.
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != this && modal->isVisible()) {
         modal->raise();

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -327,18 +328,9 @@ void FakeTrayIcon::SetAvailable(bool nowAvailable)
         availabilityChanged(available);
 }
 
-namespace {
-// The window keeps its state file in the user's state folder: tests and benchmarks keep theirs in a
-// folder of their own process, set before main so that a test may still point it elsewhere.
-struct PrivateStateHome {
-    QTemporaryDir dir;
-    PrivateStateHome() { qputenv("XDG_STATE_HOME", QFile::encodeName(dir.path())); }
-};
-const PrivateStateHome kPrivateStateHome;
-}
-
 FakePlatform::FakePlatform()
-    : platform { clock, timers, modal, fileDialogs, files, messages, players, tray, app, notifications, recoveryFiles }
+    : platform { clock, timers, modal, fileDialogs, files, messages, players, tray, app, notifications, watchRecord,
+        recoveryFiles }
 {
     SetLocalTime(2024, 7, 3, 0, 5, 9);
     // As the application object does at start-up, before the window is built.
@@ -348,6 +340,16 @@ FakePlatform::FakePlatform()
 void FakePlatform::SetLocalTime(int year, int month, int day, int hour, int minute, int second, int ms)
 {
     clock.nowMs = static_cast<std::int64_t>(Fixtures::LocalSecond(year, month, day, hour, minute, second)) * 1000 + ms;
+}
+
+QStringList FakeMessageBoxes::OpenNotices() const
+{
+    QStringList open;
+    for (qsizetype i = 0; i < notices.size(); ++i) {
+        if (std::find(closedNotices.begin(), closedNotices.end(), static_cast<NoticeId>(i + 1)) == closedNotices.end())
+            open.push_back(notices[i]);
+    }
+    return open;
 }
 
 IRecoveryFiles::Outcome FakeRecoveryFiles::Write(const QByteArray& bytes, const QString& alarmFile, Kept& kept)

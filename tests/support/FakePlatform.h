@@ -3,6 +3,7 @@
 
 #include "platform/Platform.h"
 #include "platform/files/PosixFileAccess.h"
+#include "platform/files/WatchRecordFile.h"
 
 #include <QList>
 #include <QString>
@@ -139,14 +140,20 @@ public:
         saveChangesAnswers.emplace_back([answer] { return answer; });
     }
     void QueueSaveChanges(SaveChangesScript script) { saveChangesAnswers.push_back(std::move(script)); }
-    void ShowNoticeNonBlocking(const QString& title, const QString& text) override
+    NoticeId ShowNoticeNonBlocking(const QString& title, const QString& text) override
     {
         noticeTitles.push_back(title);
         notices.push_back(text);
+        return static_cast<NoticeId>(notices.size());
     }
+    void CloseNotice(NoticeId id) override { closedNotices.push_back(id); }
+    // The notices shown and not closed since, in order.
+    QStringList OpenNotices() const;
     QStringList questions;
     QStringList notices;
     QStringList noticeTitles;
+    // The ids (1 for the first notice) of those closed by the program, in order.
+    std::vector<NoticeId> closedNotices;
 
 private:
     std::deque<SaveChangesScript> saveChangesAnswers;
@@ -277,19 +284,28 @@ public:
     void Show(Kind kind, const QString& summary, const QString& body, const std::vector<Action>& actions) override
     {
         shown.push_back({ kind, summary, body, actions });
-        current[kind] = shown.size() - 1;
+        // The ringing alarm's replaces its own; the others stand beside each other.
+        std::vector<std::size_t>& now = onScreen[kind];
+        if (kind == Kind::Ringing)
+            now.clear();
+        now.push_back(shown.size() - 1);
     }
     void Withdraw(Kind kind) override
     {
         withdrawn.push_back(kind);
-        current.erase(kind);
+        onScreen.erase(kind);
     }
     void SetActionHandler(std::function<void(Kind, const QString&)> handler) override { onAction = std::move(handler); }
-    // The notification of this kind on screen now, if any.
+    // The latest notification of this kind on screen now, if any, and how many are.
     const Shown* Current(Kind kind) const
     {
-        const auto found = current.find(kind);
-        return found == current.end() ? nullptr : &shown[found->second];
+        const auto found = onScreen.find(kind);
+        return found == onScreen.end() || found->second.empty() ? nullptr : &shown[found->second.back()];
+    }
+    std::size_t OnScreen(Kind kind) const
+    {
+        const auto found = onScreen.find(kind);
+        return found == onScreen.end() ? 0 : found->second.size();
     }
     void Invoke(Kind kind, const QString& key)
     {
@@ -301,8 +317,37 @@ public:
     std::vector<Kind> withdrawn;
 
 private:
-    std::map<Kind, std::size_t> current;
+    std::map<Kind, std::vector<std::size_t>> onScreen;
     std::function<void(Kind, const QString&)> onAction;
+};
+
+// The record in memory: what one run writes, the next one reads when a test hands it over. Files are
+// identified as the real record does (the tests' files are real ones).
+class FakeWatchRecord final : public IWatchRecord {
+public:
+    QByteArray Read() override
+    {
+        ++reads;
+        return stored;
+    }
+    void Write(const QByteArray& bytes) override
+    {
+        ++writes;
+        // A failed write removes the record, as the real one does.
+        stored = failWrites ? QByteArray() : bytes;
+    }
+    void WaitForWrites() override { }
+    RecordedFile Identify(const QString& path) override { return real.Identify(path); }
+    QByteArray BootId() override { return bootId; }
+
+    QByteArray stored;
+    bool failWrites = false;
+    int reads = 0;
+    int writes = 0;
+    QByteArray bootId = "the tests' boot";
+
+private:
+    WatchRecordFile real;
 };
 
 // The recovery copies in memory, named as the real ones are in the state folder: a test reads what
@@ -375,6 +420,7 @@ public:
     FakeTrayIcon tray;
     FakeApplication app;
     FakeDesktopNotifications notifications;
+    FakeWatchRecord watchRecord;
     FakeRecoveryFiles recoveryFiles;
 
 private:

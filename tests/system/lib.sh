@@ -23,6 +23,8 @@
 # at_most_one_running PID...
 # at_exit COMMAND... runs a command at the end, after every process started here has ended (to remove
 # what a test made outside the work folder); skip "why" ends a test that cannot run here as skipped.
+# For clocks that move: start_belvane_faked wall|all [ARGS...] (libfaketime, moved by $WORK/faketime).
+# For boxes beside the window: windows_besides PID MAIN, notice_text PID MAIN PATTERN.
 #
 # Every wait is bounded and names what did not happen; every process started here is ended on exit,
 # with its process group. Nothing here depends on the wall-clock second a test starts at.
@@ -552,4 +554,50 @@ running_of()
 at_most_one_running()
 {
     [ "$(running_of "$@")" -le 1 ]
+}
+
+# A copy of the program under libfaketime, its wall clock off by what $WORK/faketime says ("+0",
+# "+3600"; rewrite it while the program runs to move the clock). With "wall" only the wall clock is
+# faked, as a clock set by hand moves it; with "all" the monotonic and boot-time clocks move with
+# it, as they do for a process that was stopped. Sets BELVANE_PID.
+# Usage: start_belvane_faked wall|all [args...]
+start_belvane_faked()
+{
+    local clocks=$1 library
+    shift
+    library=$(compgen -G "/usr/lib/*/faketime/libfaketime.so.1" | head -n 1 || true)
+    [ -n "$library" ] || fail "libfaketime is not installed (bash tools/deps.sh installs it)"
+    [ -f "$WORK/faketime" ] || echo "+0" >"$WORK/faketime"
+    # Files' times as they are: a program that sees them moved (fontconfig checking its caches) would
+    # rewrite the system's caches, and every later program would find them wrong.
+    local settings=(LD_PRELOAD="$library" FAKETIME_TIMESTAMP_FILE="$WORK/faketime" FAKETIME_NO_CACHE=1 NO_FAKE_STAT=1)
+    [ "$clocks" = all ] || settings+=(FAKETIME_DONT_FAKE_MONOTONIC=1)
+    BELVANE_COPIES=$((BELVANE_COPIES + 1))
+    spawn "$WORK/belvane.$BELVANE_COPIES.log" env "${settings[@]}" "$BELVANE" "$@"
+    BELVANE_PID=$SPAWNED_PID
+    # libfaketime keeps a shared segment and a semaphore named by the pid, which only an orderly end
+    # removes: left by a copy killed here, one would be taken up by a later process of that pid.
+    at_exit rm -f "/dev/shm/faketime_shm_$BELVANE_PID" "/dev/shm/sem.faketime_sem_$BELVANE_PID"
+}
+
+# The windows of a process besides its main window, one id a line: windows_besides PID MAIN
+windows_besides()
+{
+    windows_of "$1" | grep -vx "$2" || true
+}
+_has_window_besides()
+{
+    [ -n "$(windows_besides "$1" "$2")" ]
+}
+# Waits for a box beside a process's main window (a notice), clicks into its text (which a notice
+# lets the user select and copy) and prints the text, once it matches the extended regular
+# expression: notice_text PID MAIN PATTERN
+notice_text()
+{
+    local pid=$1 main=$2 pattern=$3 notice
+    wait_until 10 "a notice beside the main window" _has_window_besides "$pid" "$main"
+    notice=$(windows_besides "$pid" "$main" | head -n 1)
+    xdotool windowactivate --sync "$notice" >/dev/null 2>&1 || true
+    xdotool mousemove --window "$notice" 200 35 click 1
+    copy_text "$pattern" "the notice's text" | tr -d '\r'
 }

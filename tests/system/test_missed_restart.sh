@@ -43,8 +43,10 @@ ended=$(date +%s)
 [ -f "$RECORD" ] || fail "the run left no record at $RECORD"
 [ "$(stat -c %a "$RECORD")" = 600 ] && [ "$(stat -c %a "$(dirname "$RECORD")")" = 700 ] \
     || fail "the record is mode $(stat -c %a "$RECORD") in a folder of mode $(stat -c %a "$(dirname "$RECORD")")"
-recorded=$(sed -n 's/^second //p' "$RECORD")
-[ "$(sed -n 's/^file //p' "$RECORD")" = "$WORK/list.txt" ] || fail "the record names \"$(sed -n 's/^file //p' "$RECORD")\""
+# One line for the file: "file SECOND OFFSET ... PATH".
+[ "$(grep -c '^file ' "$RECORD")" = 1 ] && [ "$(awk '/^file /{print $NF}' "$RECORD")" = "$WORK/list.txt" ] \
+    || fail "the record holds \"$(cat "$RECORD")\", not one line for $WORK/list.txt"
+recorded=$(awk '/^file /{print $2}' "$RECORD")
 [ "$recorded" -ge $((T0 - 1)) ] && [ "$recorded" -le "$ended" ] \
     || fail "the record's second $recorded is not between the start ($T0) and the end ($ended)"
 note "the first run ended at $(date -d "@$ended" +%T) and recorded $(date -d "@$recorded" +%T) and list.txt"

@@ -3,14 +3,19 @@
 # The process stopped (SIGSTOP) across two alarms for longer than the tick plays back, then SIGCONT:
 # one notice names both with their due date and time, the clock goes on ticking while it is open,
 # Save Logs writes one "Missed" entry for each, and Save writes the list without the one-time alarm.
+# The stop itself lasts a second or two: meanwhile every clock of the program (libfaketime) moves on
+# by 62 s more, as they all do for a process stopped that long, so the real clocks' readings and the
+# real signals are what the program goes by.
 source "$(dirname "$0")/lib.sh" "${1:-}"
 
 command -v openbox >/dev/null || fail "openbox is not installed (bash tools/deps.sh test installs it)"
 export XDG_STATE_HOME=$HOME/.local/state
+# What the stop adds to every clock, beyond the real seconds it lasts.
+JUMP=62
 
 T0=$(date +%s)
-PILLS=$((T0 + 8))
-WALK=$((T0 + 10))
+PILLS=$((T0 + 30))
+WALK=$((T0 + 40))
 day_of() { LC_ALL=C date -d "@$1" +%m/%d/%Y; }
 time_of() { LC_ALL=C date -d "@$1" '+%I:%M:%S %p'; }
 {
@@ -30,17 +35,17 @@ has_other_window()
 
 start_display
 start_window_manager
-start_belvane list.txt
+start_belvane_faked all list.txt
 MAIN=$(wait_for_window Belvane 15)
 # Stopped once its clock has ticked (the first tick writes the record of the second it watched).
 wait_until 5 "the first tick" test -f "$XDG_STATE_HOME/belvane/last-watched"
 kill -STOP "$BELVANE_PID"
 stopped=$(date +%s)
-[ "$stopped" -lt "$PILLS" ] || fail "the window took until the first alarm's second; nothing is left to test"
-note "stopped at $(date -d "@$stopped" +%T), alarms at $(time_of "$PILLS") and $(time_of "$WALK")"
-# A gap the tick does not play back is over 60 s.
-while [ "$(date +%s)" -lt $((stopped + 64)) ]; do sleep 0.5; done
+[ "$stopped" -lt $((PILLS - 5)) ] || fail "the window took until the first alarm's second; nothing is left to test"
+echo "+$JUMP" >"$WORK/faketime"
+sleep 1
 kill -CONT "$BELVANE_PID"
+note "stopped at $(date -d "@$stopped" +%T) for $(($(date +%s) - stopped + JUMP)) s as the program's clocks tell, alarms at $(time_of "$PILLS") and $(time_of "$WALK")"
 
 wait_until 10 "a notice of the missed alarms after SIGCONT" has_other_window
 NOTICE=$(other_windows | head -n 1)
@@ -71,7 +76,7 @@ send_keys "$MAIN" Tab
 first=$(read_clock)
 sleep 2
 second=$(read_clock)
-now=$(date +%s)
+now=$(($(date +%s) + JUMP))
 [ $((second - first)) -ge 2 ] && [ $((now - second)) -le 2 ] \
     || fail "with the notice open the clock showed $(date -d "@$first" +%T), then $(date -d "@$second" +%T) at $(date -d "@$now" +%T)"
 is_running "$BELVANE_PID" && has_other_window || fail "the notice closed while the clock was read"

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -209,6 +210,7 @@ void TstDesktopNotifications::eachKindReplacesItsOwnAndWithdrawCloses()
     QtDesktopNotifications client;
     // Withdrawing what was never shown does not even ask the server.
     client.Withdraw(Kind::Ringing);
+    client.Withdraw(Kind::Missed);
     QCoreApplication::processEvents();
     QCOMPARE(server->capabilityCalls, 0);
 
@@ -216,7 +218,9 @@ void TstDesktopNotifications::eachKindReplacesItsOwnAndWithdrawCloses()
     client.Show(Kind::Missed, QStringLiteral("Missed"), QStringLiteral("Post"), {});
     QTRY_COMPARE(server->notified.size(), std::size_t(2));
     client.Show(Kind::Ringing, QStringLiteral("Alarm ringing"), QStringLiteral("Tea again"), {});
-    QTRY_COMPARE(server->notified.size(), std::size_t(3));
+    // A second gap's notification is one of its own, beside the first.
+    client.Show(Kind::Missed, QStringLiteral("Missed"), QStringLiteral("Walk"), {});
+    QTRY_COMPARE(server->notified.size(), std::size_t(4));
     client.Withdraw(Kind::Ringing);
     QTRY_COMPARE(server->closed.size(), 1);
 
@@ -224,9 +228,15 @@ void TstDesktopNotifications::eachKindReplacesItsOwnAndWithdrawCloses()
     QVERIFY(ringingId != 0);
     QCOMPARE(server->notified[0].body, QStringLiteral("Tea"));
     QCOMPARE(server->notified[1].replacesId, 0u);
+    QCOMPARE(server->notified[3].replacesId, 0u);
     QCOMPARE(server->notified[1].hints.value(QStringLiteral("urgency")).toInt(), 1);
     QCOMPARE(server->closed, QList<uint> { ringingId });
     QCOMPARE(server->capabilityCalls, 1);
+
+    // Withdrawn together, each by its own id.
+    client.Withdraw(Kind::Missed);
+    QTRY_COMPARE(server->closed.size(), 3);
+    QCOMPARE(QSet<uint>(server->closed.begin() + 1, server->closed.end()), QSet<uint>({ 102, 103 }));
 }
 
 void TstDesktopNotifications::requestsWhileTheServerIsSlow()

@@ -6,6 +6,7 @@
 
 #include <QTest>
 #include <ctime>
+#include <limits>
 
 namespace {
 using Fixtures::Alarm;
@@ -28,16 +29,27 @@ QStringList Described(const std::vector<MissedAlarm>& missed)
     return lines;
 }
 
-// The alarms missed between a tick at `before` and the next tick at `after`, as the window finds them.
+// The alarms missed between a tick at `before` and the next tick at `after` (the process stopped
+// between them: every clock moved alike), as the window finds them.
 std::vector<MissedAlarm> MissedBetween(
     const AlarmEventArray& alarms, std::time_t before, std::time_t after, const RungMoments* rung = nullptr)
 {
+    auto at = [](std::time_t second) {
+        const std::int64_t ms = static_cast<std::int64_t>(second) * 1000 + 500;
+        return ClockReadings { ms, ms, ms };
+    };
     SecondsToExamine ticks;
-    ticks.OnTick(before);
-    ticks.OnTick(after);
-    if (!ticks.Unwatched())
-        return {};
-    return FindMissedAlarms(alarms, ticks.Unwatched()->first, ticks.Unwatched()->last, rung);
+    ticks.OnTick(at(before));
+    ticks.OnTick(at(after));
+    std::vector<WallRange> ranges;
+    for (const SecondsToExamine::Gap& gap : ticks.TakeGapsToTell())
+        ranges.push_back(gap.range);
+    return ranges.empty() ? std::vector<MissedAlarm>() : FindMissedAlarms(alarms, ranges, rung);
+}
+
+std::int64_t WallOf(const QByteArray& date, const QByteArray& time)
+{
+    return *DayOf(date) * 86400 + *SecondOfDayOf(time);
 }
 
 AlarmEvent Once(const QByteArray& date, const QByteArray& time, const QByteArray& message)
@@ -58,6 +70,8 @@ private slots:
     void gaps_data();
     void gaps();
     void momentsThatRangAreNotMissed();
+    void rangesBeyondTheClockAreClamped_data();
+    void rangesBeyondTheClockAreClamped();
     void noticeAndLogEntries();
 };
 
@@ -124,12 +138,39 @@ void TstMissedAlarms::momentsThatRangAreNotMissed()
         Once("07/03/2024", "07:00:00 AM", "rang once"), Daily("07:00:00 AM", "never rang") });
     RungMoments rung;
     for (const QByteArray date : { "07/02/2024", "07/03/2024" })
-        rung.Claim(alarms.IdAt(0), { { date, "07:00:00 AM" }, 0 });
-    rung.Claim(alarms.IdAt(1), { { "07/03/2024", "07:00:00 AM" }, 0 });
+        rung.Claim(alarms.IdAt(0), WallOf(date, "07:00:00 AM"));
+    rung.Claim(alarms.IdAt(1), WallOf("07/03/2024", "07:00:00 AM"));
     const auto missed
         = MissedBetween(alarms, LocalSecond(2024, 7, 1, 8, 0, 0), LocalSecond(2024, 7, 4, 8, 0, 0), &rung);
     QCOMPARE(Described(missed),
         QStringList({ "rang on two days 1 07/04/2024 07:00:00 AM", "never rang 3 07/04/2024 07:00:00 AM" }));
+}
+
+void TstMissedAlarms::rangesBeyondTheClockAreClamped_data()
+{
+    QTest::addColumn<qint64>("first");
+    QTest::addColumn<qint64>("last");
+    QTest::addColumn<QStringList>("missed");
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    // Every day of the years 1 to 9999, and no more.
+    QTest::newRow("the whole 64-bit range")
+        << kMin << kMax
+        << QStringList { "daily 3652059 12/31/9999 07:00:00 AM", "weekdays 2608615 12/31/9999 07:00:20 AM" };
+    QTest::newRow("both ends at the top") << kMax << kMax << QStringList();
+    QTest::newRow("both ends at the bottom") << kMin << kMin << QStringList();
+    QTest::newRow("backwards") << kMax << kMin << QStringList();
+}
+
+void TstMissedAlarms::rangesBeyondTheClockAreClamped()
+{
+    QFETCH(qint64, first);
+    QFETCH(qint64, last);
+    QFETCH(QStringList, missed);
+    const AlarmEventArray alarms = Fixtures::Alarms({ Daily("07:00:00 AM", "daily"),
+        Alarm(kWeekdays, "Weekdays", "07:00:20 AM", "weekdays"), Once("01/01/10000", "07:00:00 AM", "beyond") });
+    QCOMPARE(Described(FindMissedAlarms(alarms, first, last, nullptr)), missed);
+    QCOMPARE(DueWallsIn(alarms.Ref(0), first, first).size(), std::size_t(0));
 }
 
 void TstMissedAlarms::noticeAndLogEntries()

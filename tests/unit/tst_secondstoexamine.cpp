@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/DueRule.h"
+#include "engine/MissedAlarms.h"
 #include "engine/RungMoments.h"
 #include "engine/SecondsToExamine.h"
 #include "support/Fixtures.h"
-#include <ctime>
 
 #include <QSet>
 #include <QTest>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 
@@ -19,6 +20,13 @@ QString Text(const ClockMoment& moment)
     return QString::fromLatin1(moment.texts.date + ' ' + moment.texts.time);
 }
 
+// All three clocks at a second (half a second in), as a machine that runs without a pause has them.
+ClockReadings At(std::time_t second)
+{
+    const std::int64_t ms = static_cast<std::int64_t>(second) * 1000 + 500;
+    return { ms, ms, ms };
+}
+
 // Ticks at start + each offset; the moments examined by the ticks after the first.
 QStringList Examined(std::time_t start, const QList<int>& offsets)
 {
@@ -26,7 +34,7 @@ QStringList Examined(std::time_t start, const QList<int>& offsets)
     QStringList texts;
     bool first = true;
     for (const int offset : offsets) {
-        const std::vector<ClockMoment> moments = chooser.OnTick(start + offset);
+        const std::vector<ClockMoment> moments = chooser.OnTick(At(start + offset));
         if (std::exchange(first, false))
             continue;
         for (const ClockMoment& moment : moments)
@@ -59,12 +67,12 @@ QStringList Rings(const char* zoneBefore, const char* zoneAfter, std::time_t sta
             tzset();
         }
         const std::time_t now = start + tick + (tick >= switchAt ? jump : 0);
-        for (const ClockMoment& moment : chooser.OnTick(now)) {
+        for (const ClockMoment& moment : chooser.OnTick(At(now))) {
             for (int i = 0; i < placed.size(); ++i) {
                 const PlacedAlarm& alarm = placed[i];
                 if (tick < alarm.addedAt || !DueAt(Fixtures::Alarm(-2, "Daily", alarm.timeText), moment))
                     continue;
-                if (rung.Claim(static_cast<AlarmEventArray::Id>(i) + 1, moment))
+                if (rung.Claim(static_cast<AlarmEventArray::Id>(i) + 1, moment.wall))
                     rings.push_back(QString::fromLatin1(alarm.name) + (tick < switchAt ? " first" : " second"));
             }
         }
@@ -80,9 +88,107 @@ QList<int> EverySecond(int from, int to)
         offsets.push_back(offset);
     return offsets;
 }
+
+// What happens to the machine just before a tick: the wall clock set by hand (the other two stand
+// still), the process stopped (every clock goes on), a sleep (the monotonic clock stands still), a
+// zone of another offset.
+enum class Act { Set, Stop, Sleep, Zone };
+struct Step {
+    int tick = 0;
+    Act act = Act::Set;
+    qint64 ms = 0;
+    QByteArray zone;
+};
+using Cause = SecondsToExamine::Cause;
+
+// A daily alarm at the local time of day of a wall second.
+struct Daily {
+    QByteArray name;
+    std::int64_t wall = 0;
+};
+
+QString CauseName(Cause cause)
+{
+    switch (cause) {
+    case Cause::Stopped:
+        return QStringLiteral("stopped");
+    case Cause::Asleep:
+        return QStringLiteral("asleep");
+    case Cause::SetForward:
+        return QStringLiteral("set forward");
+    case Cause::ZoneMovedEast:
+        return QStringLiteral("zone moved east");
+    case Cause::SinceLastRun:
+        break;
+    }
+    return QStringLiteral("since the last run");
+}
+
+// Ticks once a second from `start`, as the window does: each gap handed out is told ("61 set
+// forward: a, b", the alarms it names, their told moments then counting as rung), and each alarm due
+// at a moment examined rings ("100 rang a") unless it rang or was told for it already.
+QStringList Simulate(
+    const QByteArray& zone, std::time_t start, const QList<Step>& steps, int ticks, const QList<Daily>& dailies)
+{
+    qputenv("TZ", zone);
+    tzset();
+    AlarmEventArray events;
+    for (const Daily& daily : dailies)
+        events.Append(Fixtures::Alarm(kRepeatDaily, "Daily", MomentAtWallSeconds(daily.wall).texts.time, daily.name));
+    ClockReadings clocks { static_cast<std::int64_t>(start) * 1000 + 500, 1'000'000, 2'000'000 };
+    SecondsToExamine chooser;
+    RungMoments rung;
+    QStringList log;
+    for (int tick = 0; tick < ticks; ++tick) {
+        for (const Step& step : steps) {
+            if (step.tick != tick)
+                continue;
+            switch (step.act) {
+            case Act::Set:
+                clocks.wallMs += step.ms;
+                break;
+            case Act::Stop:
+                clocks = { clocks.wallMs + step.ms, clocks.monotonicMs + step.ms, clocks.bootMs + step.ms };
+                break;
+            case Act::Sleep:
+                clocks.wallMs += step.ms;
+                clocks.bootMs += step.ms;
+                break;
+            case Act::Zone:
+                qputenv("TZ", step.zone);
+                tzset();
+                break;
+            }
+        }
+        const std::vector<ClockMoment> moments = chooser.OnTick(clocks);
+        for (const SecondsToExamine::Gap& gap : chooser.TakeGapsToTell()) {
+            QStringList names;
+            for (const MissedAlarm& missed : FindMissedAlarms(events, gap.range.first, gap.range.last, &rung)) {
+                names.push_back(QString::fromLatin1(missed.message));
+                for (const std::int64_t wall : DueWallsIn(events.Ref(missed.index),
+                         std::max(gap.range.first, gap.range.last - RungMoments::kKeepSeconds), gap.range.last))
+                    rung.Claim(missed.id, wall);
+            }
+            log.push_back(
+                QStringLiteral("%1 %2: %3").arg(tick).arg(CauseName(gap.cause), names.join(QStringLiteral(", "))));
+        }
+        for (const ClockMoment& moment : moments) {
+            for (std::int32_t i = 0; i < events.Count(); ++i) {
+                if (DueAt(events.Ref(i), moment) && rung.Claim(events.IdAt(i), moment.wall))
+                    log.push_back(
+                        QStringLiteral("%1 rang %2").arg(tick).arg(QString::fromLatin1(events.Ref(i).message)));
+            }
+        }
+        clocks = { clocks.wallMs + 1000, clocks.monotonicMs + 1000, clocks.bootMs + 1000 };
+    }
+    Fixtures::UseZoneWithDaylightSaving();
+    return log;
+}
 }
 
 Q_DECLARE_METATYPE(PlacedAlarm)
+Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(Daily)
 
 class TstSecondsToExamine : public QObject {
     Q_OBJECT
@@ -96,6 +202,8 @@ private slots:
     void skippedMomentsCarryTheirWeekday();
     void momentShownTwiceRingsWhatDidNotRingForIt_data();
     void momentShownTwiceRingsWhatDidNotRingForIt();
+    void gapRules_data();
+    void gapRules();
 };
 
 void TstSecondsToExamine::initTestCase()
@@ -107,7 +215,7 @@ void TstSecondsToExamine::initTestCase()
 void TstSecondsToExamine::firstTickExaminesItsOwnSecond()
 {
     SecondsToExamine chooser;
-    const std::vector<ClockMoment> moments = chooser.OnTick(LocalSecond(2024, 7, 3, 0, 5, 9));
+    const std::vector<ClockMoment> moments = chooser.OnTick(At(LocalSecond(2024, 7, 3, 0, 5, 9)));
     QCOMPARE(moments.size(), std::size_t(1));
     QCOMPARE(Text(moments.front()), QStringLiteral("07/03/2024 12:05:09 AM"));
     QCOMPARE(moments.front().weekday, 4); // a Wednesday
@@ -207,8 +315,8 @@ void TstSecondsToExamine::daylightSaving()
 void TstSecondsToExamine::skippedMomentsCarryTheirWeekday()
 {
     SecondsToExamine chooser;
-    chooser.OnTick(LocalSecond(2024, 3, 10, 1, 59, 59));
-    const std::vector<ClockMoment> moments = chooser.OnTick(LocalSecond(2024, 3, 10, 3, 0, 0));
+    chooser.OnTick(At(LocalSecond(2024, 3, 10, 1, 59, 59)));
+    const std::vector<ClockMoment> moments = chooser.OnTick(At(LocalSecond(2024, 3, 10, 3, 0, 0)));
     QCOMPARE(moments.size(), std::size_t(3601));
     for (const ClockMoment& moment : moments) {
         QCOMPARE(moment.weekday, 1); // a Sunday
@@ -277,6 +385,94 @@ void TstSecondsToExamine::momentShownTwiceRingsWhatDidNotRingForIt()
     QCOMPARE(Rings(zoneBefore.constData(), zoneAfter.constData(), static_cast<std::time_t>(start), switchAt, jump,
                  ticks, alarms),
         rings);
+}
+
+void TstSecondsToExamine::gapRules_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<QList<Step>>("steps");
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<QList<Daily>>("alarms");
+    QTest::addColumn<QStringList>("log");
+
+    constexpr qint64 kDay = 86'400'000;
+    constexpr qint64 kHour = 3'600'000;
+    // 07/03/2024 07:00:00 AM in New York, ticking from then; its wall second is seven hours in.
+    const QByteArray ny = "America/New_York";
+    const std::time_t morning = LocalSecond(2024, 7, 3, 7, 0, 0);
+    const std::int64_t at7 = 1719964800 + 7 * 3600;
+    auto in = [&](int seconds) { return at7 + seconds; };
+
+    QTest::newRow("set ahead a day for 3 s and back: nothing told, nothing lost")
+        << ny << qint64(morning) << QList<Step> { { 1, Act::Set, kDay, {} }, { 4, Act::Set, -kDay, {} } } << 110
+        << QList<Daily> { { "soon", in(100) } } << QStringList { "100 rang soon" };
+    QTest::newRow("set ahead a day and left: told once it stayed so for a minute")
+        << ny << qint64(morning) << QList<Step> { { 1, Act::Set, kDay, {} } } << 65
+        << QList<Daily> { { "in the gap", in(1800) } } << QStringList { "61 set forward: in the gap" };
+    QTest::newRow("set ahead an hour, back by half of it after 30 s: the first half, a minute after that")
+        << ny << qint64(morning) << QList<Step> { { 1, Act::Set, kHour, {} }, { 31, Act::Set, -kHour / 2, {} } } << 95
+        << QList<Daily> { { "first half", in(600) }, { "second half", in(2700) } }
+        << QStringList { "91 set forward: first half" };
+    QTest::newRow("... then asleep: what the clock set back gave back is told with the sleep")
+        << ny << qint64(morning)
+        << QList<Step> { { 1, Act::Set, kHour, {} }, { 31, Act::Set, -kHour / 2, {} },
+               { 100, Act::Sleep, 2 * kHour, {} } }
+        << 101 << QList<Daily> { { "first half", in(600) }, { "second half", in(2700) } }
+        << QStringList { "91 set forward: first half", "100 asleep: second half" };
+    QTest::newRow("set forward by 2 min on waking: the sleep at once, the 2 min once settled")
+        << ny << qint64(morning) << QList<Step> { { 1, Act::Sleep, 8 * kHour, {} }, { 1, Act::Set, 120'000, {} } } << 65
+        << QList<Daily> { { "in the night", in(4 * 3600) }, { "last minutes", in(8 * 3600 + 60) } }
+        << QStringList { "1 asleep: in the night", "61 set forward: last minutes" };
+    QTest::newRow("set forward by 30 s: played back")
+        << ny << qint64(morning) << QList<Step> { { 1, Act::Set, 30'000, {} } } << 3
+        << QList<Daily> { { "skipped", in(15) } } << QStringList { "1 rang skipped" };
+
+    // 11/03/2024 01:29:00 AM EDT; 01:00 to 01:59 AM comes again an hour later, in EST.
+    QTest::newRow("autumn: told as missed, not rung in the repeated hour")
+        << ny << qint64(LocalSecond(2024, 11, 3, 1, 29, 0, 1)) << QList<Step> { { 1, Act::Stop, 66'000, {} } } << 3700
+        << QList<Daily> { { "half past", at7 - 7 * 3600 + 5400 } } << QStringList { "1 stopped: half past" };
+
+    // 07/03/2024 00:00:00 UTC; the zone moves at the tick of 00:00:10.
+    const std::time_t midnight = 1719964800;
+    for (const int hours : { 1, 3, 9 }) {
+        const QByteArray east = "XXX-" + QByteArray::number(hours);
+        const QByteArray west = "XXX+" + QByteArray::number(hours);
+        const std::int64_t shift = hours * 3600;
+        QTest::addRow("zone east by %d h in a run: its skipped moments told once settled", hours)
+            << QByteArray("UTC0") << qint64(midnight) << QList<Step> { { 10, Act::Zone, 0, east } } << 75
+            << QList<Daily> { { "before", midnight + 9 }, { "skipped first", midnight + 10 },
+                   { "skipped last", midnight + shift + 9 }, { "after", midnight + shift + 10 } }
+            << QStringList { "9 rang before", "10 rang after", "70 zone moved east: skipped first, skipped last" };
+        QTest::addRow("zone east by %d h during a stop: the stop at once, the skipped moments once settled", hours)
+            << QByteArray("UTC0") << qint64(midnight)
+            << QList<Step> { { 10, Act::Stop, 65'000, {} }, { 10, Act::Zone, 0, east } } << 75
+            << QList<Daily> { { "before", midnight + 5 }, { "skipped", midnight + 30 },
+                   { "in the stop", midnight + shift + 30 }, { "after", midnight + shift + 80 } }
+            << QStringList { "5 rang before", "10 stopped: in the stop", "15 rang after",
+                   "70 zone moved east: skipped" };
+        // The run starts the shift and 100 s before the move, so that what the move shows again was shown.
+        const int moveAt = hours * 3600 + 110;
+        QTest::addRow("zone west by %d h in a run: nothing told, nothing rung twice", hours)
+            << QByteArray("UTC0") << qint64(midnight - shift - 100) << QList<Step> { { moveAt, Act::Zone, 0, west } }
+            << moveAt + 400 << QList<Daily> { { "first pass", midnight - shift + 200 } }
+            << QStringList { "300 rang first pass" };
+        QTest::addRow("zone west by %d h during a stop: nothing told, nothing rung twice", hours)
+            << QByteArray("UTC0") << qint64(midnight - shift - 100)
+            << QList<Step> { { moveAt, Act::Stop, 65'000, {} }, { moveAt, Act::Zone, 0, west } } << moveAt + 200
+            << QList<Daily> { { "first pass", midnight - shift + 30 } } << QStringList { "130 rang first pass" };
+    }
+}
+
+void TstSecondsToExamine::gapRules()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(qint64, start);
+    QFETCH(QList<Step>, steps);
+    QFETCH(int, ticks);
+    QFETCH(QList<Daily>, alarms);
+    QFETCH(QStringList, log);
+    QCOMPARE(Simulate(zone, static_cast<std::time_t>(start), steps, ticks, alarms), log);
 }
 
 QTEST_APPLESS_MAIN(TstSecondsToExamine)

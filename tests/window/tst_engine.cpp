@@ -846,6 +846,9 @@ void TstEngine::clockSetForwardRingsOnlyThePresent()
     fake.Advance(1000);
     QCOMPARE(ClockText(dlg), QStringLiteral("07/03/2024 12:15:11 AM"));
     QCOMPARE(ReminderMessage(dlg), QByteArray("after"));
+    // What it jumped over is told once the clock has stayed set for a minute.
+    QCOMPARE(LogEntries(dlg), QStringList());
+    fake.Advance(60000);
     QCOMPARE(LogEntries(dlg), QStringList { "07/03/2024 at 12:10:00 AM : Missed: in the gap" });
 }
 

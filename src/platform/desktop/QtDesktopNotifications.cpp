@@ -30,7 +30,7 @@ QtDesktopNotifications::~QtDesktopNotifications()
 {
     // A notification left behind would offer actions that nobody hears any more. Sent without
     // waiting for an answer; a program that never notified does not touch the bus here.
-    for (const auto& [kind, notice] : notices) {
+    for (const auto& [key, notice] : notices) {
         if (notice.id != 0)
             QDBusConnection::sessionBus().send(MethodCall(QStringLiteral("CloseNotification")) << notice.id);
     }
@@ -39,16 +39,26 @@ QtDesktopNotifications::~QtDesktopNotifications()
 void QtDesktopNotifications::Show(
     Kind kind, const QString& summary, const QString& body, const std::vector<Action>& actions)
 {
-    Want(kind, Wanted { true, summary, body, actions });
+    // Withdrawn notices of missed alarms are forgotten; the ringing alarm's is reused.
+    std::erase_if(notices, [](const auto& entry) {
+        const Slot& notice = entry.second;
+        return notice.kind == Kind::Missed && notice.id == 0 && !notice.awaitingId && !notice.next;
+    });
+    const int key = kind == Kind::Ringing ? 0 : ++lastKey;
+    notices[key].kind = kind;
+    Want(key, Wanted { true, summary, body, actions });
 }
 
 void QtDesktopNotifications::Withdraw(Kind kind)
 {
-    const auto found = notices.find(kind);
-    // Nothing shown and nothing on its way: the bus is not even looked at.
-    if (found == notices.end() || (found->second.id == 0 && !found->second.awaitingId && !found->second.next))
-        return;
-    Want(kind, Wanted {});
+    std::vector<int> keys;
+    for (const auto& [key, notice] : notices) {
+        // Nothing shown and nothing on its way: the bus is not even looked at.
+        if (notice.kind == kind && (notice.id != 0 || notice.awaitingId || notice.next))
+            keys.push_back(key);
+    }
+    for (const int key : keys)
+        Want(key, Wanted {});
 }
 
 void QtDesktopNotifications::SetActionHandler(std::function<void(Kind kind, const QString& key)> handler)
@@ -56,17 +66,17 @@ void QtDesktopNotifications::SetActionHandler(std::function<void(Kind kind, cons
     onAction = std::move(handler);
 }
 
-void QtDesktopNotifications::Want(Kind kind, Wanted wanted)
+void QtDesktopNotifications::Want(int key, Wanted wanted)
 {
     if (noBus)
         return;
-    Slot& notice = notices[kind];
+    Slot& notice = notices[key];
     if (capabilities != Capabilities::Known || notice.awaitingId) {
         notice.next = std::move(wanted);
         AskCapabilities();
         return;
     }
-    Carry(kind, notice, wanted);
+    Carry(key, notice, wanted);
 }
 
 void QtDesktopNotifications::AskCapabilities()
@@ -103,14 +113,15 @@ void QtDesktopNotifications::OnCapabilities(QDBusPendingCallWatcher* watcher)
     offersBodyMarkup = offered.contains(QStringLiteral("body-markup"));
     offersBody = !reply.isValid() || offered.contains(QStringLiteral("body"));
     capabilities = Capabilities::Known;
-    for (auto& [kind, notice] : notices) {
+    for (auto& [key, notice] : notices) {
         if (notice.next && !notice.awaitingId)
-            Carry(kind, notice, *std::exchange(notice.next, std::nullopt));
+            Carry(key, notice, *std::exchange(notice.next, std::nullopt));
     }
 }
 
-void QtDesktopNotifications::Carry(Kind kind, Slot& notice, const Wanted& wanted)
+void QtDesktopNotifications::Carry(int key, Slot& notice, const Wanted& wanted)
 {
+    const Kind kind = notice.kind;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!wanted.show) {
         if (notice.id != 0)
@@ -137,31 +148,32 @@ void QtDesktopNotifications::Carry(Kind kind, Slot& notice, const Wanted& wanted
     hints.insert(QStringLiteral("urgency"), QVariant::fromValue<uchar>(kind == Kind::Ringing ? 2 : 1));
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("belvane"));
     QDBusMessage notify = MethodCall(QStringLiteral("Notify"));
-    // Expires never: it goes when the program withdraws it or the user closes it.
+    // Expires never: it goes when the program withdraws it or the user closes it. Only the ringing
+    // alarm's replaces an earlier one: a notice of missed alarms never has an id before it is sent.
     notify << QStringLiteral("Belvane") << notice.id << QStringLiteral("belvane") << summary << body << actions << hints
            << 0;
     notice.awaitingId = true;
     auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(notify, kCallTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
-        [this, kind](QDBusPendingCallWatcher* finished) { OnNotifyAnswer(kind, finished); });
+        [this, key](QDBusPendingCallWatcher* finished) { OnNotifyAnswer(key, finished); });
 }
 
-void QtDesktopNotifications::OnNotifyAnswer(Kind kind, QDBusPendingCallWatcher* watcher)
+void QtDesktopNotifications::OnNotifyAnswer(int key, QDBusPendingCallWatcher* watcher)
 {
     watcher->deleteLater();
     const QDBusPendingReply<uint> reply = *watcher;
-    Slot& notice = notices[kind];
+    Slot& notice = notices[key];
     notice.awaitingId = false;
     notice.id = reply.isValid() ? reply.value() : 0;
     // The unique name of the connection that answered: the owner of the service when it was shown.
     notice.server = reply.isValid() ? reply.reply().service() : QString();
     if (notice.next)
-        Carry(kind, notice, *std::exchange(notice.next, std::nullopt));
+        Carry(key, notice, *std::exchange(notice.next, std::nullopt));
 }
 
 void QtDesktopNotifications::OnActionInvoked(uint id, const QString& key, const QDBusMessage& message)
 {
-    for (const auto& [kind, notice] : notices) {
+    for (const auto& [slotKey, notice] : notices) {
         if (id == 0 || notice.id != id)
             continue;
         // Another program of the session broadcasting the signal presses nothing.
@@ -174,7 +186,7 @@ void QtDesktopNotifications::OnActionInvoked(uint id, const QString& key, const 
         // From the event loop, after this signal's delivery: the handler may open a prompt.
         QMetaObject::invokeMethod(
             this,
-            [this, kind = kind, key] {
+            [this, kind = notice.kind, key] {
                 if (onAction)
                     onAction(kind, key);
             },
@@ -186,7 +198,7 @@ void QtDesktopNotifications::OnActionInvoked(uint id, const QString& key, const 
 void QtDesktopNotifications::OnNotificationClosed(uint id, uint /*reason*/, const QDBusMessage& message)
 {
     // Closed by the user or the server: a later Show makes a new one.
-    for (auto& [kind, notice] : notices) {
+    for (auto& [key, notice] : notices) {
         if (id != 0 && notice.id == id && message.service() == notice.server)
             notice.id = 0;
     }

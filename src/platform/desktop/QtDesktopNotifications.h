@@ -35,9 +35,10 @@ private:
         QString body;
         std::vector<Action> actions;
     };
-    // One kind's notification: the server's id for it, the unique bus name of the server that gave
-    // it (only its signals count), and what waits for the server's answer.
+    // One notification: its kind, the server's id for it, the unique bus name of the server that
+    // gave it (only its signals count), and what waits for the server's answer.
     struct Slot {
+        Kind kind = Kind::Ringing;
         uint id = 0;
         QString server;
         bool awaitingId = false;
@@ -47,15 +48,17 @@ private:
 
     void AskCapabilities();
     void OnCapabilities(QDBusPendingCallWatcher* watcher);
-    void Want(Kind kind, Wanted wanted);
-    void Carry(Kind kind, Slot& slot, const Wanted& wanted);
-    void OnNotifyAnswer(Kind kind, QDBusPendingCallWatcher* watcher);
+    void Want(int key, Wanted wanted);
+    void Carry(int key, Slot& slot, const Wanted& wanted);
+    void OnNotifyAnswer(int key, QDBusPendingCallWatcher* watcher);
 
     Capabilities capabilities = Capabilities::NotAsked;
     bool noBus = false;
     bool offersActions = false;
     bool offersBodyMarkup = false;
     bool offersBody = true;
-    std::map<Kind, Slot> notices;
+    // Key 0 is the ringing alarm's; each notification of missed alarms has a key of its own.
+    std::map<int, Slot> notices;
+    int lastKey = 0;
     std::function<void(Kind, const QString&)> onAction;
 };
