@@ -68,6 +68,20 @@ QString FileErrorMessage(int error, const QString& path)
     return QString::fromLatin1(text).arg(path);
 }
 
+QString SoundFileErrorMessage(const IoResult& result)
+{
+    switch (result.error) {
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("The sound file %1 was not found.").arg(result.path);
+    case kErrorNotASound:
+        return QStringLiteral("The file %1 cannot be played: it is not a wave or MP3 sound, or it is damaged.")
+            .arg(result.path);
+    default:
+        return QStringLiteral("The sound file %1 could not be read.").arg(result.path);
+    }
+}
+
 QString IoErrorLine(const IoResult& result)
 {
     QString cause;
@@ -92,6 +106,9 @@ QString IoErrorLine(const IoResult& result)
         break;
     case kErrorForeignLink:
         cause = QStringLiteral("a link made by another user");
+        break;
+    case kErrorNotASound:
+        cause = QStringLiteral("not a sound that can be played");
         break;
     default:
         cause = QString::fromLocal8Bit(std::strerror(result.error));

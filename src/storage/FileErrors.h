@@ -14,6 +14,8 @@ inline constexpr int kErrorIsDevice = -5; // a character or block device
 inline constexpr int kErrorFileSwapped = -6;
 // A symbolic link another user made in a folder others may write; the path is the link's.
 inline constexpr int kErrorForeignLink = -7;
+// A file that is not a sound the program can play (not a wave or MP3 sound, damaged, no samples).
+inline constexpr int kErrorNotASound = -8;
 
 // What an operation of the platform layer on a file, a folder or a device reports: done, or the
 // errno (or one of the codes above) and the path it failed on. The one way the platform layer tells
@@ -33,6 +35,8 @@ inline QString FileErrorMessage(const IoResult& result)
 {
     return FileErrorMessage(result.error, result.path);
 }
+// The text of the sound error box for a sound file that cannot be played; %1 is the full path.
+QString SoundFileErrorMessage(const IoResult& result);
 // The failure as one line for stderr or the log: "<path>: <cause>", the cause the system's text of
 // the errno (or a few words for a code above).
 QString IoErrorLine(const IoResult& result);

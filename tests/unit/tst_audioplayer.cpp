@@ -169,7 +169,7 @@ void TstAudioPlayer::decodesWaveChannels()
     const QString path = Path("ramp.wav");
     QVERIFY(WriteRamp(path, kWav, 22050, fileChannels, 22050));
     SoundDecoder decoder;
-    QCOMPARE(decoder.Open(path), SoundDecoder::OpenResult::Ok);
+    QCOMPARE(decoder.Open(path).error, 0);
     QCOMPARE(decoder.SampleRate(), 22050);
     QCOMPARE(decoder.Channels(), playedChannels);
     QCOMPARE(decoder.Frames(), 22050);
@@ -187,7 +187,7 @@ void TstAudioPlayer::decodesMp3()
     const QString path = Path("beep.mp3");
     QVERIFY(WriteBeep(path, kMp3, 44100, 22050));
     SoundDecoder decoder;
-    QCOMPARE(decoder.Open(path), SoundDecoder::OpenResult::Ok);
+    QCOMPARE(decoder.Open(path).error, 0);
     QCOMPARE(decoder.SampleRate(), 44100);
     QCOMPARE(decoder.Channels(), 1);
     // The encoder's delay and padding are taken off again: the length is what was written.
@@ -209,7 +209,7 @@ void TstAudioPlayer::seekReadsFromThere()
     const QString path = Path("seek.wav");
     QVERIFY(WriteRamp(path, kWav, 8000, 1, 8000, 3));
     SoundDecoder decoder;
-    QCOMPARE(decoder.Open(path), SoundDecoder::OpenResult::Ok);
+    QCOMPARE(decoder.Open(path).error, 0);
     std::vector<std::int16_t> samples(8000);
     decoder.Read(samples.data(), 8000);
     QVERIFY(decoder.Seek(0));

@@ -23,9 +23,9 @@ bool SilentPlayer::Open(const QString& path)
         return false;
     }
     auto opened = std::make_unique<SoundDecoder>();
-    const SoundDecoder::OpenResult result = opened->Open(path);
-    if (result != SoundDecoder::OpenResult::Ok) {
-        output->ReportOpenError(result, path);
+    const IoResult result = opened->Open(path);
+    if (!result.Ok()) {
+        output->ReportOpenError(result);
         return false;
     }
     decoder = std::move(opened);
