@@ -7,6 +7,7 @@
 #include "app/TerminationSignals.h"
 #include "app/UnchosenEnd.h"
 #include "model/ByteText.h"
+#include "platform/Logging.h"
 #include "platform/QtPlatform.h"
 #include "platform/desktop/SessionEvents.h"
 #include "platform/files/RecoveryFile.h"
@@ -14,6 +15,7 @@
 #include "platform/instance/SessionBusProbe.h"
 #include "platform/instance/SingleInstanceLock.h"
 #include "platform/time/ProcessAge.h"
+#include "storage/FileErrors.h"
 #include "ui/AlarmDlg.h"
 #include "ui/DialogStyle.h"
 
@@ -97,23 +99,26 @@ bool CAlarmApp::InitInstance()
     // Held for the life of the process and never released by hand: the kernel drops it when the
     // process ends, however it ends.
     static SingleInstanceLock lock { QString::fromLatin1(kInstanceMarker) };
-    if (lock.Acquire() == SingleInstanceLock::Result::AlreadyRunning) {
+    const IoResult locked = lock.Acquire();
+    if (locked.error == SingleInstanceLock::kHeldByAnother) {
         // Without a file the copy ends silently; with one it hands it over, still without a window.
         if (!file.isEmpty()) {
             QCoreApplication handOff(argc, argv);
             const QDeadlineTimer deadline(
                 std::max<qint64>(kHandOffBoundMs - kHandOffEndMs - ProcessAge::Milliseconds(), 0));
-            const QString error = InstanceChannel::HandOff(file, deadline);
-            if (!error.isEmpty()) {
+            const IoResult handedOff = InstanceChannel::HandOff(file, deadline);
+            if (!handedOff.Ok()) {
                 // One line whatever the name holds; the reason may name it again.
                 std::fprintf(stderr, "belvane: %s could not be handed to the running copy: %s\n",
-                    OneLineBytes(file).constData(), OneLineBytes(error).constData());
+                    OneLineBytes(file).constData(), OneLineBytes(HandOffErrorMessage(handedOff)).constData());
                 exitStatus = kExitHandOffFailed;
             }
         }
         return false;
     }
     // Any other failure: run as the first copy, without the protection.
+    if (!locked.Ok())
+        qCWarning(lcSession).noquote() << "running without the single-instance lock:" << IoErrorLine(locked);
 
     // Before Qt makes its threads and touches the bus.
     TerminationSignals::TakeOverBeforeThreads();
@@ -151,7 +156,8 @@ bool CAlarmApp::InitInstance()
                 const QString toOpen
                     = LeftOverCopies::ClaimAtStart(platform.Get().recoveryFiles, platform.Get().messages, file);
                 // Listening first: a later copy need not wait for an error box about this file.
-                channel.Listen();
+                if (const IoResult listening = channel.Listen(); !listening.Ok())
+                    qCInfo(lcSession).noquote() << "later copies cannot hand files over:" << IoErrorLine(listening);
                 if (!toOpen.isEmpty())
                     dialog.OpenDocumentFile(toOpen);
             },

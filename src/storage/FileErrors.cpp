@@ -82,6 +82,27 @@ QString SoundFileErrorMessage(const IoResult& result)
     }
 }
 
+QString HandOffErrorMessage(const IoResult& result)
+{
+    switch (result.error) {
+    case kErrorNoSessionBus:
+        return result.detail.isEmpty() ? QStringLiteral("there is no session bus (DBUS_SESSION_BUS_ADDRESS is not set)")
+                                       : QStringLiteral("there is no session bus: %1").arg(result.detail);
+    case kErrorBusUnreachable:
+        return QStringLiteral("the session bus could not be reached: %1").arg(result.detail);
+    case kErrorBusFailed:
+        return QStringLiteral("the session bus failed: %1").arg(result.detail);
+    case kErrorNoAnswer:
+        return QStringLiteral("the running copy did not answer in time; the file will not be opened");
+    case kErrorNotRunning:
+        return QStringLiteral("the running copy is not on the session bus");
+    case kErrorRefused:
+        return result.detail;
+    default:
+        return IoErrorLine(result);
+    }
+}
+
 QString IoErrorLine(const IoResult& result)
 {
     QString cause;
@@ -110,9 +131,17 @@ QString IoErrorLine(const IoResult& result)
     case kErrorNotASound:
         cause = QStringLiteral("not a sound that can be played");
         break;
+    case kErrorNoSessionBus:
+    case kErrorBusUnreachable:
+    case kErrorBusFailed:
+    case kErrorNoAnswer:
+    case kErrorNotRunning:
+    case kErrorRefused:
+        cause = HandOffErrorMessage(result);
+        break;
     default:
-        cause = QString::fromLocal8Bit(std::strerror(result.error));
+        cause = result.detail.isEmpty() ? QString::fromLocal8Bit(std::strerror(result.error)) : result.detail;
         break;
     }
-    return result.path + QStringLiteral(": ") + cause;
+    return result.path.isEmpty() ? cause : result.path + QStringLiteral(": ") + cause;
 }
