@@ -131,6 +131,9 @@ QString IoErrorLine(const IoResult& result)
     case kErrorNotASound:
         cause = QStringLiteral("not a sound that can be played");
         break;
+    case kErrorNoSoundLibrary:
+        cause = QStringLiteral("no sound can be played: the sound library could not be loaded");
+        break;
     case kErrorNoSessionBus:
     case kErrorBusUnreachable:
     case kErrorBusFailed:

@@ -26,6 +26,8 @@ inline constexpr int kErrorBusFailed = -11;
 inline constexpr int kErrorNoAnswer = -12;
 inline constexpr int kErrorNotRunning = -13;
 inline constexpr int kErrorRefused = -14;
+// No sound can be played at all: the sound library could not be loaded.
+inline constexpr int kErrorNoSoundLibrary = -15;
 
 // What an operation of the platform layer on a file, a folder, a socket or a device reports: done,
 // or the errno (or one of the codes above) and the path it failed on. The one way the platform layer

@@ -210,17 +210,17 @@ FakeMediaPlayer::FakeMediaPlayer(const FakeClock& clockSource, PlayerRole player
 {
 }
 
-bool FakeMediaPlayer::Open(const QString& path)
+IoResult FakeMediaPlayer::Open(const QString& path)
 {
     calls.push_back(QStringLiteral("open ") + path);
     playing = false;
     positionAtStart = 0;
     if (brokenPaths.contains(path)) {
         openPath.clear();
-        return false;
+        return IoResult::Failed(kErrorNotASound, path);
     }
     openPath = path;
-    return true;
+    return IoResult::Done();
 }
 
 void FakeMediaPlayer::Play()

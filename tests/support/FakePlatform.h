@@ -163,7 +163,7 @@ private:
 class FakeMediaPlayer final : public IMediaPlayer {
 public:
     explicit FakeMediaPlayer(const FakeClock& clock, PlayerRole role, std::int64_t lengthMs);
-    bool Open(const QString& path) override;
+    IoResult Open(const QString& path) override;
     void Play() override;
     void SeekToStart() override;
     void Stop() override;

@@ -35,11 +35,11 @@ AudioPlayer::~AudioPlayer()
     output->Remove(this);
 }
 
-bool AudioPlayer::Open(const QString& path)
+IoResult AudioPlayer::Open(const QString& path)
 {
     if (!SoundLibraries::Sndfile()) {
         output->ReportNoOutput();
-        return false;
+        return IoResult::Failed(kErrorNoSoundLibrary, path);
     }
     // The file is read here, not under the lock, so the server's thread goes on meanwhile.
     auto opened = std::make_shared<SoundDecoder>();
@@ -59,9 +59,9 @@ bool AudioPlayer::Open(const QString& path)
     previous.reset();
     if (!result.Ok()) {
         output->ReportOpenError(result);
-        return false;
+        return result;
     }
-    return true;
+    return IoResult::Done();
 }
 
 void AudioPlayer::Play()
