@@ -44,10 +44,10 @@ void CAlarmDlg::StartAlarmSound(const QByteArray& soundFile)
 {
     IMediaPlayer& player = AlarmPlayer();
     const QString path = PlayablePath(soundFile);
-    if (!player.Open(path)) {
+    if (!player.Open(path).Ok()) {
         // The player has reported the error; the reminder must still be heard.
         const QString tone = DefaultTonePath(SoundDataDirs(), SoundFileExists);
-        if (tone.isEmpty() || tone == path || !player.Open(tone))
+        if (tone.isEmpty() || tone == path || !player.Open(tone).Ok())
             return;
     }
     player.Play();

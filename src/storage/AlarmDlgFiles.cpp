@@ -140,8 +140,8 @@ bool CAlarmDlg::OpenAlarmFile(const QString& path)
 {
     QByteArray bytes;
     FileIdentity opened;
-    if (const int error = platform.files.ReadAll(path, bytes, &opened)) {
-        platform.messages.ShowError(FileErrorMessage(error, path));
+    if (const IoResult read = platform.files.ReadAll(path, bytes, &opened); !read.Ok()) {
+        platform.messages.ShowError(FileErrorMessage(read));
         return false;
     }
     // Memory for the new list is taken before the old one goes, so that running out of it is reported

@@ -169,7 +169,7 @@ void TstAudioPlayer::decodesWaveChannels()
     const QString path = Path("ramp.wav");
     QVERIFY(WriteRamp(path, kWav, 22050, fileChannels, 22050));
     SoundDecoder decoder;
-    QCOMPARE(decoder.Open(path), SoundDecoder::OpenResult::Ok);
+    QCOMPARE(decoder.Open(path).error, 0);
     QCOMPARE(decoder.SampleRate(), 22050);
     QCOMPARE(decoder.Channels(), playedChannels);
     QCOMPARE(decoder.Frames(), 22050);
@@ -187,7 +187,7 @@ void TstAudioPlayer::decodesMp3()
     const QString path = Path("beep.mp3");
     QVERIFY(WriteBeep(path, kMp3, 44100, 22050));
     SoundDecoder decoder;
-    QCOMPARE(decoder.Open(path), SoundDecoder::OpenResult::Ok);
+    QCOMPARE(decoder.Open(path).error, 0);
     QCOMPARE(decoder.SampleRate(), 44100);
     QCOMPARE(decoder.Channels(), 1);
     // The encoder's delay and padding are taken off again: the length is what was written.
@@ -209,7 +209,7 @@ void TstAudioPlayer::seekReadsFromThere()
     const QString path = Path("seek.wav");
     QVERIFY(WriteRamp(path, kWav, 8000, 1, 8000, 3));
     SoundDecoder decoder;
-    QCOMPARE(decoder.Open(path), SoundDecoder::OpenResult::Ok);
+    QCOMPARE(decoder.Open(path).error, 0);
     std::vector<std::int16_t> samples(8000);
     decoder.Read(samples.data(), 8000);
     QVERIFY(decoder.Seek(0));
@@ -254,12 +254,12 @@ void TstAudioPlayer::openFailures()
     AudioPlayerFactory factory(messages);
     std::unique_ptr<IMediaPlayer> player = factory.Create(PlayerRole::Alarm);
     const QString path = dir.filePath(name);
-    QVERIFY(!player->Open(path));
+    QVERIFY(!player->Open(path).Ok());
     QCOMPARE(messages.nonBlocking, QStringList { message.arg(path) });
     QVERIFY(messages.blocking.isEmpty());
     QVERIFY(!player->HasMedia());
     // Reported once per open: the next firing's open reports again.
-    QVERIFY(!player->Open(path));
+    QVERIFY(!player->Open(path).Ok());
     QCOMPARE(messages.nonBlocking.size(), 2);
 }
 
@@ -270,13 +270,13 @@ void TstAudioPlayer::openedSoundIsAtItsStart()
     RecordingMessages messages;
     AudioPlayerFactory factory(messages);
     std::unique_ptr<IMediaPlayer> player = factory.Create(PlayerRole::Preview);
-    QVERIFY(player->Open(path));
+    QCOMPARE(player->Open(path).error, 0);
     QVERIFY(player->HasMedia());
     QCOMPARE(player->EndPosition(), 1800);
     QCOMPARE(player->Position(), 0);
     QVERIFY(messages.nonBlocking.isEmpty());
     // A broken file after a good one leaves the player without media.
-    QVERIFY(!player->Open(Path("missing.wav")));
+    QVERIFY(!player->Open(Path("missing.wav")).Ok());
     QVERIFY(!player->HasMedia());
     QCOMPARE(player->EndPosition(), 0);
 }
@@ -305,7 +305,7 @@ void TstAudioPlayer::noOutputIsReportedOncePerSound()
     AudioPlayerFactory factory(messages);
     std::unique_ptr<IMediaPlayer> alarm = factory.Create(PlayerRole::Alarm);
     const QString noOutput = QStringLiteral("No sound output is available, so Belvane's sounds cannot be heard.");
-    QVERIFY(alarm->Open(path));
+    QCOMPARE(alarm->Open(path).error, 0);
     alarm->Play();
     // The failed connection is reported from the sound thread, through the event loop.
     QVERIFY(WaitForEvents([&] { return !messages.nonBlocking.isEmpty(); }));
@@ -317,7 +317,7 @@ void TstAudioPlayer::noOutputIsReportedOncePerSound()
     QCOMPARE(alarm->Position(), 0);
     QCOMPARE(alarm->EndPosition(), 100);
     // The next reminder opens its sound again and is told again.
-    QVERIFY(alarm->Open(path));
+    QCOMPARE(alarm->Open(path).error, 0);
     alarm->Play();
     QVERIFY(WaitForEvents([&] { return messages.nonBlocking.size() == 2; }));
     QCOMPARE(messages.nonBlocking, (QStringList { noOutput, noOutput }));

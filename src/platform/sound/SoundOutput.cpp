@@ -16,20 +16,6 @@ const PulseFunctions& Pa()
     return *SoundLibraries::Pulse();
 }
 
-QString OpenErrorText(SoundDecoder::OpenResult result, const QString& path)
-{
-    switch (result) {
-    case SoundDecoder::OpenResult::NotFound:
-        return QStringLiteral("The sound file %1 was not found.").arg(path);
-    case SoundDecoder::OpenResult::Unreadable:
-        return QStringLiteral("The sound file %1 could not be read.").arg(path);
-    case SoundDecoder::OpenResult::NotASound:
-    case SoundDecoder::OpenResult::Ok:
-        break;
-    }
-    return QStringLiteral("The file %1 cannot be played: it is not a wave or MP3 sound, or it is damaged.").arg(path);
-}
-
 const QString kNoOutputText = QStringLiteral("No sound output is available, so Belvane's sounds cannot be heard.");
 
 // The outputs whose thread runs. exit() (from a library, or Qt's when the display is lost) destroys
@@ -180,9 +166,9 @@ void SoundOutput::PostNoOutput()
     Post(kNoOutputText);
 }
 
-void SoundOutput::ReportOpenError(SoundDecoder::OpenResult result, const QString& path)
+void SoundOutput::ReportOpenError(const IoResult& failure)
 {
-    messages.ShowErrorNonBlocking(OpenErrorText(result, path));
+    messages.ShowErrorNonBlocking(SoundFileErrorMessage(failure));
 }
 
 void SoundOutput::ReportNoOutput()

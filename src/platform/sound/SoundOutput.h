@@ -61,7 +61,7 @@ public:
     void PostNoOutput();
 
     // On the players' thread: why a sound file did not open.
-    void ReportOpenError(SoundDecoder::OpenResult result, const QString& path);
+    void ReportOpenError(const IoResult& failure);
     // Without the sound libraries nothing can be heard; said once for the run, on the players' thread.
     void ReportNoOutput();
     void Add(AudioPlayer* player);
