@@ -112,7 +112,7 @@ void WaitUntil(const std::function<bool()>& done, int timeoutMs)
 double FileOnsetMs(const QString& path)
 {
     SoundDecoder decoder;
-    if (decoder.Open(path) != SoundDecoder::OpenResult::Ok)
+    if (!decoder.Open(path).Ok())
         return 0;
     std::vector<std::int16_t> samples(4096 * static_cast<size_t>(decoder.Channels()));
     std::int64_t frame = 0;

@@ -2,6 +2,7 @@
 #include "app/AlarmApp.h"
 
 #include "app/CommandLine.h"
+#include "app/LeftOverCopies.h"
 #include "app/SessionEnd.h"
 #include "app/TerminationSignals.h"
 #include "app/UnchosenEnd.h"
@@ -10,22 +11,19 @@
 #include "platform/QtPlatform.h"
 #include "platform/desktop/SessionEvents.h"
 #include "platform/files/RecoveryFile.h"
-#include "platform/files/SaveInProgress.h"
 #include "platform/instance/InstanceChannel.h"
 #include "platform/instance/SessionBusProbe.h"
 #include "platform/instance/SingleInstanceLock.h"
 #include "platform/time/ProcessAge.h"
+#include "storage/FileErrors.h"
 #include "ui/AlarmDlg.h"
 #include "ui/DialogStyle.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QFileInfo>
-#include <QStringList>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -48,48 +46,18 @@ QList<QByteArray> Arguments(int argc, char** argv)
     return arguments;
 }
 
-// A save the GUI thread is still writing when the process must end now: its bytes go to the
-// recovery place, handed to the file system without waiting for the disk that holds the save up.
-void KeepSaveInProgress()
+// The recovery files of the ends that come on another thread (a second signal's grace over, an end
+// nobody chose while the GUI thread is busy): they may write until the process's last moment, so
+// this one is never destroyed. It keeps no state of its own.
+IRecoveryFiles& RecoveryFilesUntilTheEnd()
 {
-    const SaveInProgress::Snapshot save = SaveInProgress::Current();
-    if (!save.saving)
-        return;
-    RecoveryFile::Kept kept;
-    const RecoveryFile::Outcome outcome = RecoveryFile::WriteUnflushed(save.bytes, save.alarmFile, kept);
-    // Paths byte for byte, as the file system has them.
-    for (const QString& failure : outcome.failures)
-        std::fprintf(
-            stderr, "belvane: the alarms being saved could not be kept in %s\n", OneLineBytes(failure).constData());
-    if (outcome.path.isEmpty()) {
-        std::fprintf(stderr,
-            "belvane: the save of %s did not finish, and the alarms it was writing could be kept nowhere\n",
-            OneLineBytes(save.alarmFile).constData());
-        qCWarning(lcFiles).noquote() << "the save of" << OneLineBytes(save.alarmFile)
-                                     << "did not finish, and the alarms it was writing could be kept nowhere:"
-                                     << OneLineBytes(outcome.failures.join(QStringLiteral("; ")));
-    } else {
-        std::fprintf(stderr, "belvane: the save of %s did not finish; the alarms it was writing were kept in %s\n",
-            OneLineBytes(save.alarmFile).constData(), OneLineBytes(outcome.path).constData());
-        qCWarning(lcFiles).noquote() << "the save of" << OneLineBytes(save.alarmFile)
-                                     << "did not finish; the alarms it was writing were kept in"
-                                     << OneLineBytes(outcome.path);
-    }
+    static auto* const files = new RecoveryFile;
+    return *files;
 }
 
-// What the start tells of copies an earlier run left: kept alarms and saves cut short.
-QString LeftOversNotice(const QStringList& leftOvers, const QStringList& interrupted, const QString& alarmFile)
+void KeepSaveInProgress()
 {
-    QStringList parts;
-    if (!leftOvers.isEmpty())
-        parts.push_back(QStringLiteral("Belvane ended last time with alarms that were not saved. They were "
-                                       "kept in %1; File > Open loads them.")
-                            .arg(leftOvers.join(QStringLiteral(", "))));
-    if (!interrupted.isEmpty())
-        parts.push_back(QStringLiteral("A save beside %1 was cut short. What it was writing was kept in %2; "
-                                       "File > Open loads it.")
-                            .arg(QFileInfo(alarmFile).fileName(), interrupted.join(QStringLiteral(", "))));
-    return parts.join(QLatin1Char(' '));
+    SessionEnd::KeepSaveInProgress(RecoveryFilesUntilTheEnd());
 }
 
 // Empty when the working folder has no name any more (it was deleted).
@@ -131,23 +99,27 @@ bool CAlarmApp::InitInstance()
     // Held for the life of the process and never released by hand: the kernel drops it when the
     // process ends, however it ends.
     static SingleInstanceLock lock { QString::fromLatin1(kInstanceMarker) };
-    if (lock.Acquire() == SingleInstanceLock::Result::AlreadyRunning) {
+    const IoResult locked = lock.Acquire();
+    if (locked.error == SingleInstanceLock::kHeldByAnother) {
         // Without a file the copy ends silently; with one it hands it over, still without a window.
         if (!file.isEmpty()) {
             QCoreApplication handOff(argc, argv);
             const QDeadlineTimer deadline(
                 std::max<qint64>(kHandOffBoundMs - kHandOffEndMs - ProcessAge::Milliseconds(), 0));
-            const QString error = InstanceChannel::HandOff(file, deadline);
-            if (!error.isEmpty()) {
+            const IoResult handedOff = InstanceChannel::HandOff(file, deadline);
+            if (!handedOff.Ok()) {
                 // One line whatever the name holds; the reason may name it again.
                 std::fprintf(stderr, "belvane: %s could not be handed to the running copy: %s\n",
-                    OneLineBytes(file).constData(), OneLineBytes(error).constData());
+                    OneLineBytes(file).constData(), OneLineBytes(HandOffErrorMessage(handedOff)).constData());
                 exitStatus = kExitHandOffFailed;
             }
         }
         return false;
     }
     // Any other failure: run as the first copy, without the protection.
+    if (!locked.Ok())
+        qCWarning(lcSession).noquote() << "running without the single-instance lock:"
+                                       << OneLineBytes(IoErrorLine(locked));
 
     // Before Qt makes its threads and touches the bus.
     TerminationSignals::TakeOverBeforeThreads();
@@ -182,24 +154,12 @@ bool CAlarmApp::InitInstance()
             &dialog,
             [&] {
                 unchosenEnd.Arm();
-                // The file named may be a copy an earlier run kept: it opens from where it is moved to.
-                struct stat named { };
-                const bool namedExists = !file.isEmpty() && ::stat(BytesFromText(file).constData(), &named) == 0;
-                QString toOpen = file;
-                QStringList leftOvers;
-                for (const RecoveryFile::Kept& leftOver : RecoveryFile::ClaimLeftOvers(file)) {
-                    leftOvers.push_back(leftOver.path);
-                    if (namedExists && leftOver.device == named.st_dev && leftOver.inode == named.st_ino)
-                        toOpen = leftOver.path;
-                }
-                QStringList interrupted;
-                for (const RecoveryFile::Kept& save : RecoveryFile::ClaimInterruptedSaves(file))
-                    interrupted.push_back(save.path);
-                if (!leftOvers.isEmpty() || !interrupted.isEmpty())
-                    platform.Get().messages.ShowNoticeNonBlocking(
-                        QStringLiteral("Belvane"), LeftOversNotice(leftOvers, interrupted, file));
+                const QString toOpen
+                    = LeftOverCopies::ClaimAtStart(platform.Get().recoveryFiles, platform.Get().messages, file);
                 // Listening first: a later copy need not wait for an error box about this file.
-                channel.Listen();
+                if (const IoResult listening = channel.Listen(); !listening.Ok())
+                    qCInfo(lcSession).noquote()
+                        << "later copies cannot hand files over:" << OneLineBytes(IoErrorLine(listening));
                 if (!toOpen.isEmpty())
                     dialog.OpenDocumentFile(toOpen);
             },

@@ -4,7 +4,9 @@
 #include "model/ByteText.h"
 #include "platform/Logging.h"
 #include "platform/desktop/SessionEvents.h"
+#include "platform/files/SaveInProgress.h"
 #include "storage/AlarmFile.h"
+#include "storage/FileErrors.h"
 #include "ui/AlarmDlg.h"
 
 #include <cstdio>
@@ -22,7 +24,7 @@ void SessionEnd::OnSaveYourself(ISessionRequest& request)
     sessionWentOn = false;
     if (!dialog.AlarmsModified()) {
         // Saved since an earlier checkpoint kept them: that copy would only be reported in vain.
-        RecoveryFile::Discard(kept);
+        platform.recoveryFiles.Discard(kept);
         return;
     }
     // The question of Exit, New or Open (or the Save As it led to) is open already: it is left for the
@@ -94,7 +96,7 @@ bool SessionEnd::KeepForEnd(bool discarded)
 {
     // Discarded at this end's own question: the user answered, so an earlier copy goes too.
     if (!dialog.AlarmsModified() || discarded) {
-        RecoveryFile::Discard(kept);
+        platform.recoveryFiles.Discard(kept);
         return true;
     }
     return KeepUnsavedAlarms();
@@ -104,7 +106,7 @@ void SessionEnd::OnNormalEnd()
 {
     // Exit ends only once the question was answered (or nothing was unsaved).
     if (!ended)
-        RecoveryFile::Discard(kept);
+        platform.recoveryFiles.Discard(kept);
 }
 
 bool SessionEnd::KeepUnsavedAlarms()
@@ -113,16 +115,19 @@ bool SessionEnd::KeepUnsavedAlarms()
     // Kept already at a checkpoint or a save-yourself just before: not written twice.
     if (keptRevision == revision && !kept.path.isEmpty())
         return true;
-    const RecoveryFile::Outcome outcome
-        = RecoveryFile::Write(WriteAlarmFile(dialog.Events()), dialog.AlarmFilePath(), kept);
+    const IRecoveryFiles::Outcome outcome
+        = platform.recoveryFiles.Write(WriteAlarmFile(dialog.Events()), dialog.AlarmFilePath(), kept);
     // Paths byte for byte, as the file system has them.
-    for (const QString& failure : outcome.failures)
+    QStringList failures;
+    for (const IoResult& failure : outcome.failures) {
+        failures.push_back(IoErrorLine(failure));
         std::fprintf(
-            stderr, "belvane: the unsaved alarms could not be kept in %s\n", OneLineBytes(failure).constData());
+            stderr, "belvane: the unsaved alarms could not be kept in %s\n", OneLineBytes(failures.back()).constData());
+    }
     if (outcome.path.isEmpty()) {
         std::fprintf(stderr, "belvane: the unsaved alarms could be kept nowhere\n");
         qCWarning(lcFiles).noquote() << "the unsaved alarms could be kept nowhere:"
-                                     << OneLineBytes(outcome.failures.join(QStringLiteral("; ")));
+                                     << OneLineBytes(failures.join(QStringLiteral("; ")));
         keptRevision.reset();
         return false;
     }
@@ -130,4 +135,34 @@ bool SessionEnd::KeepUnsavedAlarms()
     qCInfo(lcFiles).noquote() << "the unsaved alarms were kept in" << OneLineBytes(outcome.path);
     keptRevision = revision;
     return true;
+}
+
+void SessionEnd::KeepSaveInProgress(IRecoveryFiles& recoveryFiles)
+{
+    const SaveInProgress::Snapshot save = SaveInProgress::Current();
+    if (!save.saving)
+        return;
+    IRecoveryFiles::Kept kept;
+    const IRecoveryFiles::Outcome outcome = recoveryFiles.WriteUnflushed(save.bytes, save.alarmFile, kept);
+    // Paths byte for byte, as the file system has them.
+    QStringList failures;
+    for (const IoResult& failure : outcome.failures) {
+        failures.push_back(IoErrorLine(failure));
+        std::fprintf(stderr, "belvane: the alarms being saved could not be kept in %s\n",
+            OneLineBytes(failures.back()).constData());
+    }
+    if (outcome.path.isEmpty()) {
+        std::fprintf(stderr,
+            "belvane: the save of %s did not finish, and the alarms it was writing could be kept nowhere\n",
+            OneLineBytes(save.alarmFile).constData());
+        qCWarning(lcFiles).noquote() << "the save of" << OneLineBytes(save.alarmFile)
+                                     << "did not finish, and the alarms it was writing could be kept nowhere:"
+                                     << OneLineBytes(failures.join(QStringLiteral("; ")));
+    } else {
+        std::fprintf(stderr, "belvane: the save of %s did not finish; the alarms it was writing were kept in %s\n",
+            OneLineBytes(save.alarmFile).constData(), OneLineBytes(outcome.path).constData());
+        qCWarning(lcFiles).noquote() << "the save of" << OneLineBytes(save.alarmFile)
+                                     << "did not finish; the alarms it was writing were kept in"
+                                     << OneLineBytes(outcome.path);
+    }
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "model/AlarmEventArray.h"
-#include "platform/files/RecoveryFile.h"
+#include "platform/RecoveryFiles.h"
 
 #include <optional>
 
@@ -38,6 +38,12 @@ public:
     // at a checkpoint is no longer needed, and the next start does not report it.
     void OnNormalEnd();
 
+    // A save the GUI thread is still writing when the process must end now (a second signal's grace
+    // is over, or an end nobody chose came while the GUI thread was busy in the save): its bytes go
+    // to the recovery place, handed to the file system without waiting for the disk that holds the
+    // save up. Any thread; nothing when no save is being written.
+    static void KeepSaveInProgress(IRecoveryFiles& recoveryFiles);
+
 private:
     void AskUser(ISessionRequest& request);
     void End(bool discarded);
@@ -47,7 +53,7 @@ private:
 
     CAlarmDlg& dialog;
     Platform& platform;
-    RecoveryFile::Kept kept;
+    IRecoveryFiles::Kept kept;
     std::optional<AlarmEventArray::Revision> keptRevision;
     // The list as the user discarded it at the last save-yourself's question, while that may still end
     // the session.

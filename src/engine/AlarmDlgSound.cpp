@@ -45,10 +45,10 @@ void CAlarmDlg::StartAlarmSound(const QByteArray& soundFile)
 {
     IMediaPlayer& player = AlarmPlayer();
     const QString path = PlayablePath(soundFile);
-    if (!player.Open(path)) {
+    if (!player.Open(path).Ok()) {
         // The player has reported why; the reminder must still be heard.
         const QString tone = DefaultTonePath(SoundDataDirs(), SoundFileExists);
-        if (tone.isEmpty() || tone == path || !player.Open(tone)) {
+        if (tone.isEmpty() || tone == path || !player.Open(tone).Ok()) {
             const QString why = tone.isEmpty() ? QStringLiteral("no fallback tone is installed")
                 : tone == path                 ? QStringLiteral("it is the fallback tone")
                                                : QStringLiteral("neither did the fallback tone \"%1\"").arg(tone);

@@ -22,17 +22,17 @@ struct FileIdentity {
     bool operator==(const FileIdentity&) const = default;
 };
 
-// Whole-file reads and safe replacement of files. A read returns 0, or the errno of the failure (or
-// one of the codes in storage/FileErrors.h); a missing folder on the way to the file is reported as
-// ENOTDIR, a missing file as ENOENT. Neither ever waits on a pipe or a device. A path is the file
+// Whole-file reads and safe replacement of files. Each reports done, or the errno of the failure (or
+// one of the codes in storage/FileErrors.h) with the path; a missing folder on the way to the file is
+// reported as ENOTDIR, a missing file as ENOENT. Neither ever waits on a pipe or a device. A path is the file
 // name's bytes as TextFromBytes gives them (model/ByteText.h), so a name that is not UTF-8 is reached.
 class IFileAccess {
 public:
     virtual ~IFileAccess() = default;
     // Reads a regular file of at most kMaxReadBytes; anything else is refused unread. `read`, when
     // given, is set to the file that was read.
-    virtual int ReadAll(const QString& path, QByteArray& bytes, FileIdentity* read) = 0;
-    int ReadAll(const QString& path, QByteArray& bytes) { return ReadAll(path, bytes, nullptr); }
+    virtual IoResult ReadAll(const QString& path, QByteArray& bytes, FileIdentity* read) = 0;
+    IoResult ReadAll(const QString& path, QByteArray& bytes) { return ReadAll(path, bytes, nullptr); }
     // Writes the bytes to a new file beside the target, flushes it to disk and renames it over the
     // target only then, so a failure or a crash leaves either the old file or the new one, whole.
     // The new file has the old one's owner, group, mode and ACL, taken from the old file opened; a
@@ -48,9 +48,9 @@ public:
     // everything as it was. On success `file` is the file the name now leads to.
     virtual IoResult Replace(const QString& path, const QByteArray& bytes, FileIdentity& file) = 0;
     // Replace with no file to compare: for a name just chosen, or Belvane's own files.
-    int ReplaceWith(const QString& path, const QByteArray& bytes)
+    IoResult ReplaceWith(const QString& path, const QByteArray& bytes)
     {
         FileIdentity any;
-        return Replace(path, bytes, any).error;
+        return Replace(path, bytes, any);
     }
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "storage/FileErrors.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -10,9 +12,9 @@
 class IMediaPlayer {
 public:
     virtual ~IMediaPlayer() = default;
-    // Opens a file, stopped at its start. Returns false (after reporting the error itself) when it
-    // cannot be opened or decoded; the player then holds no media.
-    virtual bool Open(const QString& path) = 0;
+    // Opens a file, stopped at its start. When it cannot be opened or decoded it reports the error
+    // itself (the sound box, as a media window does) and returns why; the player then holds no media.
+    virtual IoResult Open(const QString& path) = 0;
     virtual void Play() = 0;
     virtual void SeekToStart() = 0;
     virtual void Stop() = 0;

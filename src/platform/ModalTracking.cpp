@@ -11,7 +11,7 @@ ModalTracking::ModalTracking(Platform& inner, std::function<void()> lastClosed)
     , fileDialogs(*this, inner.fileDialogs)
     , messages(*this, inner.messages)
     , tracked { inner.clock, inner.timers, modal, fileDialogs, inner.files, messages, inner.players, inner.tray,
-        inner.app, inner.notifications, inner.watchRecord }
+        inner.app, inner.notifications, inner.watchRecord, inner.recoveryFiles }
 {
 }
 

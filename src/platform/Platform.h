@@ -9,6 +9,7 @@
 #include "platform/MediaPlayer.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ModalRunner.h"
+#include "platform/RecoveryFiles.h"
 #include "platform/Timers.h"
 #include "platform/TrayIcon.h"
 #include "platform/WatchRecord.h"
@@ -26,4 +27,5 @@ struct Platform {
     IApplication& app;
     IDesktopNotifications& notifications;
     IWatchRecord& watchRecord;
+    IRecoveryFiles& recoveryFiles;
 };

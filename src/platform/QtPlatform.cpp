@@ -135,7 +135,8 @@ void QtApplication::SetAttention(QWidget& window, bool wanted)
 
 QtPlatform::QtPlatform()
     : players(std::make_unique<AudioPlayerFactory>(messages))
-    , platform { clock, timers, modal, fileDialogs, files, messages, *players, tray, app, notifications, watchRecord }
+    , platform { clock, timers, modal, fileDialogs, files, messages, *players, tray, app, notifications, watchRecord,
+        recoveryFiles }
 {
 }
 

@@ -5,6 +5,7 @@
 #include "platform/desktop/QtDesktopNotifications.h"
 #include "platform/desktop/QtTrayIcon.h"
 #include "platform/files/PosixFileAccess.h"
+#include "platform/files/RecoveryFile.h"
 #include "platform/files/WatchRecordFile.h"
 #include "platform/time/QtTimers.h"
 #include "platform/time/SystemClock.h"
@@ -64,5 +65,6 @@ private:
     QtApplication app;
     QtDesktopNotifications notifications;
     WatchRecordFile watchRecord;
+    RecoveryFile recoveryFiles;
     Platform platform;
 };

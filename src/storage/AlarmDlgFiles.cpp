@@ -141,8 +141,8 @@ bool CAlarmDlg::OpenAlarmFile(const QString& path)
 {
     QByteArray bytes;
     FileIdentity opened;
-    if (const int error = platform.files.ReadAll(path, bytes, &opened)) {
-        const QString text = FileErrorMessage(error, path);
+    if (const IoResult read = platform.files.ReadAll(path, bytes, &opened); !read.Ok()) {
+        const QString text = FileErrorMessage(read);
         qCWarning(lcFiles).noquote() << "The alarms were not opened:" << OneLineBytes(text);
         platform.messages.ShowError(text);
         return false;

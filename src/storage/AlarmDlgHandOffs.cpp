@@ -88,8 +88,8 @@ void CAlarmDlg::OpenHandedOffFiles()
         // A file that cannot be read is reported without a question first, and with the other
         // failures in one box.
         QByteArray bytes;
-        if (const int error = platform.files.ReadAll(path, bytes)) {
-            failures.push_back(FileErrorMessage(error, path));
+        if (const IoResult read = platform.files.ReadAll(path, bytes); !read.Ok()) {
+            failures.push_back(FileErrorMessage(read));
             continue;
         }
         bytes = QByteArray();

@@ -2,6 +2,7 @@
 #include "storage/FileErrors.h"
 
 #include <cerrno>
+#include <cstring>
 
 QString FileErrorMessage(int error, const QString& path)
 {
@@ -65,4 +66,85 @@ QString FileErrorMessage(int error, const QString& path)
         break;
     }
     return QString::fromLatin1(text).arg(path);
+}
+
+QString SoundFileErrorMessage(const IoResult& result)
+{
+    switch (result.error) {
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("The sound file %1 was not found.").arg(result.path);
+    case kErrorNotASound:
+        return QStringLiteral("The file %1 cannot be played: it is not a wave or MP3 sound, or it is damaged.")
+            .arg(result.path);
+    default:
+        return QStringLiteral("The sound file %1 could not be read.").arg(result.path);
+    }
+}
+
+QString HandOffErrorMessage(const IoResult& result)
+{
+    switch (result.error) {
+    case kErrorNoSessionBus:
+        return result.detail.isEmpty() ? QStringLiteral("there is no session bus (DBUS_SESSION_BUS_ADDRESS is not set)")
+                                       : QStringLiteral("there is no session bus: %1").arg(result.detail);
+    case kErrorBusUnreachable:
+        return QStringLiteral("the session bus could not be reached: %1").arg(result.detail);
+    case kErrorBusFailed:
+        return QStringLiteral("the session bus failed: %1").arg(result.detail);
+    case kErrorNoAnswer:
+        return QStringLiteral("the running copy did not answer in time; the file will not be opened");
+    case kErrorNotRunning:
+        return QStringLiteral("the running copy is not on the session bus");
+    case kErrorRefused:
+        return result.detail;
+    default:
+        return IoErrorLine(result);
+    }
+}
+
+QString IoErrorLine(const IoResult& result)
+{
+    QString cause;
+    switch (result.error) {
+    case kErrorNotRegularFile:
+        cause = QStringLiteral("not a regular file");
+        break;
+    case kErrorFileTooLarge:
+        cause = QStringLiteral("too large");
+        break;
+    case kErrorIsFolder:
+        cause = QStringLiteral("a folder");
+        break;
+    case kErrorIsPipe:
+        cause = QStringLiteral("a pipe");
+        break;
+    case kErrorIsDevice:
+        cause = QStringLiteral("a device");
+        break;
+    case kErrorFileSwapped:
+        cause = QStringLiteral("replaced by another file since it was opened or saved");
+        break;
+    case kErrorForeignLink:
+        cause = QStringLiteral("a link made by another user");
+        break;
+    case kErrorNotASound:
+        cause = QStringLiteral("not a sound that can be played");
+        break;
+    case kErrorNoSoundLibrary:
+        cause = QStringLiteral("no sound can be played: the sound library could not be loaded");
+        break;
+    case kErrorNoSessionBus:
+    case kErrorBusUnreachable:
+    case kErrorBusFailed:
+    case kErrorNoAnswer:
+    case kErrorNotRunning:
+    case kErrorRefused:
+        cause = HandOffErrorMessage(result);
+        break;
+    default:
+        cause = result.detail.isEmpty() ? QString::fromLocal8Bit(std::strerror(result.error)) : result.detail;
+        break;
+    }
+    return result.path.isEmpty() ? cause : result.path + QStringLiteral(": ") + cause;
 }

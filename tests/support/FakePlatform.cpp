@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
@@ -186,11 +187,11 @@ IMessageBoxes::SaveChangesAnswer FakeMessageBoxes::AskSaveChanges(const QString&
     return answer();
 }
 
-int FakeFileAccess::ReadAll(const QString& path, QByteArray& bytes, FileIdentity* read)
+IoResult FakeFileAccess::ReadAll(const QString& path, QByteArray& bytes, FileIdentity* read)
 {
     ++reads;
     if (const int error = std::exchange(failNextRead, 0))
-        return error;
+        return IoResult::Failed(error, path);
     return real.ReadAll(path, bytes, read);
 }
 
@@ -209,17 +210,17 @@ FakeMediaPlayer::FakeMediaPlayer(const FakeClock& clockSource, PlayerRole player
 {
 }
 
-bool FakeMediaPlayer::Open(const QString& path)
+IoResult FakeMediaPlayer::Open(const QString& path)
 {
     calls.push_back(QStringLiteral("open ") + path);
     playing = false;
     positionAtStart = 0;
     if (brokenPaths.contains(path)) {
         openPath.clear();
-        return false;
+        return IoResult::Failed(kErrorNotASound, path);
     }
     openPath = path;
-    return true;
+    return IoResult::Done();
 }
 
 void FakeMediaPlayer::Play()
@@ -328,7 +329,8 @@ void FakeTrayIcon::SetAvailable(bool nowAvailable)
 }
 
 FakePlatform::FakePlatform()
-    : platform { clock, timers, modal, fileDialogs, files, messages, players, tray, app, notifications, watchRecord }
+    : platform { clock, timers, modal, fileDialogs, files, messages, players, tray, app, notifications, watchRecord,
+        recoveryFiles }
 {
     SetLocalTime(2024, 7, 3, 0, 5, 9);
     // As the application object does at start-up, before the window is built.
@@ -348,4 +350,51 @@ QStringList FakeMessageBoxes::OpenNotices() const
             open.push_back(notices[i]);
     }
     return open;
+}
+
+IRecoveryFiles::Outcome FakeRecoveryFiles::Write(const QByteArray& bytes, const QString& alarmFile, Kept& kept)
+{
+    const QString folder = QString::fromLatin1(kFolder);
+    Outcome outcome;
+    if (failWrites != 0) {
+        outcome.failures = { IoResult::Failed(failWrites, folder),
+            IoResult::Failed(failWrites, QStringLiteral("/fake-runtime/belvane")) };
+        if (!alarmFile.isEmpty())
+            outcome.failures.push_back(IoResult::Failed(failWrites, QFileInfo(alarmFile).absolutePath()));
+        return outcome;
+    }
+    // This run's copy is replaced where it is; any other copy keeps its name.
+    if (kept.path.isEmpty() || copies.count(kept.path) == 0) {
+        QString path = folder + QStringLiteral("/unsaved-alarms.txt");
+        for (int n = 2; copies.count(path) != 0; ++n)
+            path = folder + QStringLiteral("/unsaved-alarms-%1.txt").arg(n);
+        kept = { path, 1, ++lastInode };
+    }
+    copies[kept.path] = bytes;
+    outcome.path = kept.path;
+    return outcome;
+}
+
+IRecoveryFiles::Outcome FakeRecoveryFiles::WriteUnflushed(const QByteArray& bytes, const QString& alarmFile, Kept& kept)
+{
+    ++unflushedWrites;
+    return Write(bytes, alarmFile, kept);
+}
+
+void FakeRecoveryFiles::Discard(Kept& kept)
+{
+    copies.erase(kept.path);
+    kept = {};
+}
+
+QList<IRecoveryFiles::Kept> FakeRecoveryFiles::ClaimLeftOvers(const QString& alarmFile)
+{
+    claimedFor.push_back(alarmFile);
+    return std::exchange(leftOvers, {});
+}
+
+QList<IRecoveryFiles::Kept> FakeRecoveryFiles::ClaimInterruptedSaves(const QString& alarmFile)
+{
+    claimedFor.push_back(alarmFile);
+    return std::exchange(interruptedSaves, {});
 }

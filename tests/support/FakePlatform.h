@@ -110,7 +110,7 @@ private:
 class FakeFileAccess final : public IFileAccess {
 public:
     using IFileAccess::ReadAll;
-    int ReadAll(const QString& path, QByteArray& bytes, FileIdentity* read) override;
+    IoResult ReadAll(const QString& path, QByteArray& bytes, FileIdentity* read) override;
     IoResult Replace(const QString& path, const QByteArray& bytes, FileIdentity& file) override;
     // errno to fail the next read or write with (0: do the real thing).
     int failNextRead = 0;
@@ -163,7 +163,7 @@ private:
 class FakeMediaPlayer final : public IMediaPlayer {
 public:
     explicit FakeMediaPlayer(const FakeClock& clock, PlayerRole role, std::int64_t lengthMs);
-    bool Open(const QString& path) override;
+    IoResult Open(const QString& path) override;
     void Play() override;
     void SeekToStart() override;
     void Stop() override;
@@ -350,6 +350,32 @@ private:
     WatchRecordFile real;
 };
 
+// The recovery copies in memory, named as the real ones are in the state folder: a test reads what
+// an end kept without a file of the user's touched.
+class FakeRecoveryFiles final : public IRecoveryFiles {
+public:
+    static constexpr char kFolder[] = "/fake-state/belvane";
+    Outcome Write(const QByteArray& bytes, const QString& alarmFile, Kept& kept) override;
+    Outcome WriteUnflushed(const QByteArray& bytes, const QString& alarmFile, Kept& kept) override;
+    void Discard(Kept& kept) override;
+    QList<Kept> ClaimLeftOvers(const QString& alarmFile) override;
+    QList<Kept> ClaimInterruptedSaves(const QString& alarmFile) override;
+
+    // The copies written and not discarded, by path.
+    std::map<QString, QByteArray> copies;
+    // errno with which every place refuses a copy (0: the state folder takes it).
+    int failWrites = 0;
+    int unflushedWrites = 0;
+    // What the claims find, each handed out once.
+    QList<Kept> leftOvers;
+    QList<Kept> interruptedSaves;
+    // The alarm file each claim was asked about, in order.
+    QStringList claimedFor;
+
+private:
+    ino_t lastInode = 0;
+};
+
 // One of each fake, wired into a Platform. Time starts at a fixed local moment chosen by the test.
 class FakePlatform {
 public:
@@ -395,6 +421,7 @@ public:
     FakeApplication app;
     FakeDesktopNotifications notifications;
     FakeWatchRecord watchRecord;
+    FakeRecoveryFiles recoveryFiles;
 
 private:
     Platform platform;

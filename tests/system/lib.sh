@@ -18,7 +18,7 @@
 # runs the installed copy), clipboard_text, copy_text PATTERN "what" (Ctrl+A, Ctrl+C in the focused
 # box, the clipboard emptied first), answer_file_dialog TITLE PATH, save_as PATH (in $MAIN),
 # same_file A B "what", start_session_bus, start_accessibility_bus (then atspi ...), wm_state ID /
-# map_state ID, tray_icons_of PID.
+# map_state ID, tray_icons_of PID, settled_tray_icon PID (the one to click).
 # For the single-instance rule: start_together N [COMMAND...] (sets COPIES), running_of PID...,
 # at_most_one_running PID...
 # at_exit COMMAND... runs a command at the end, after every process started here has ended (to remove
@@ -521,6 +521,32 @@ tray_icons_of()
             echo "$id"
         done
     done
+}
+
+# The first docked icon of PID once the tray has placed it: mapped, at least 8x8, and at the same
+# place and size over two looks 0.2 s apart (a tray that has just embedded an icon may still move or
+# resize it, and a click aimed before that lands beside it). Fails after SECONDS (default 10).
+settled_tray_icon()
+{
+    local owner=$1 seconds=${2:-10}
+    wait_until "$seconds" "a docked icon of $owner settling in its place" _tray_icon_settled "$owner"
+    tray_icons_of "$owner" | head -n 1
+}
+_icon_geometry()
+{
+    xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X|Absolute upper-left Y|Width|Height/ { printf "%s ", $NF }'
+}
+_tray_icon_settled()
+{
+    local id first second
+    id=$(tray_icons_of "$1" | head -n 1)
+    [ -n "$id" ] || return 1
+    first=$(_icon_geometry "$id")
+    sleep 0.2
+    second=$(_icon_geometry "$id")
+    [ -n "$first" ] && [ "$first" = "$second" ] || return 1
+    set -- $first
+    [ "$3" -ge 8 ] && [ "$4" -ge 8 ]
 }
 
 # Starts N copies of a command (default: the program) that all leave one barrier at the same

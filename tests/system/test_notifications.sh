@@ -124,7 +124,8 @@ is_hidden || fail "the window came back on Snooze"
 note "Snooze silenced the alarm and withdrew its notification"
 
 note "the window back on the desktop, another window active: the second alarm asks for attention"
-xdotool mousemove --window "$(tray_icons_of "$BELVANE_PID" | head -n 1)" 11 11 click 1
+icon=$(settled_tray_icon "$BELVANE_PID")
+xdotool mousemove --window "$icon" 11 11 click 1
 wait_until 10 "the window being shown again" is_shown
 spawn "$WORK/xmessage.log" xmessage -name other -geometry +600+400 'another program'
 xdotool windowactivate --sync "$(wait_for_window other 10)"

@@ -77,8 +77,7 @@ minimise()
 open_tray_menu()
 {
     local icon before
-    icon=$(docked_icons | head -n 1)
-    [ -n "$icon" ] || fail "no docked icon to open the menu of"
+    icon=$(settled_tray_icon "$BELVANE_PID")
     before=$(xdotool search --onlyvisible --pid "$BELVANE_PID" 2>/dev/null | grep -c . || true)
     xdotool mousemove --window "$icon" 11 11 click 3
     wait_until 10 "the tray menu opening" has_popup "$before"

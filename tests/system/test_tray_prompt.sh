@@ -46,10 +46,7 @@ hide_in_tray()
 }
 icon()
 {
-    local id
-    id=$(tray_icons_of "$BELVANE_PID" | head -n 1)
-    [ -n "$id" ] || fail "no docked icon to click"
-    echo "$id"
+    settled_tray_icon "$BELVANE_PID"
 }
 brought_back()
 {
@@ -75,13 +72,15 @@ PROMPT=$(wait_for_window "Auto Alert Message" $((due - $(date +%s) + 10)))
 is_hidden || fail "the prompt brought the hidden window back"
 note "the prompt opened with the window hidden in the tray"
 
-xdotool mousemove --window "$(icon)" 11 11 click 1
+icon_id=$(icon)
+xdotool mousemove --window "$icon_id" 11 11 click 1
 brought_back "on a left click on the icon"
 note "a left click on the icon brought the window back with the prompt in front"
 
 hide_in_tray
 shown=$(windows_of "$BELVANE_PID" | grep -c . || true)
-xdotool mousemove --window "$(icon)" 11 11 click 3
+icon_id=$(icon)
+xdotool mousemove --window "$icon_id" 11 11 click 3
 wait_until 10 "the icon's menu opening on a right click" test "$(windows_of "$BELVANE_PID" | grep -c . || true)" -gt "$shown"
 xdotool key r
 brought_back "on Restore in the icon's menu"

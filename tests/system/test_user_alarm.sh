@@ -152,8 +152,7 @@ has_sound "$WORK/ended.wav" && fail "the sound went on after End Reminder (RMS $
 note "End Reminder silenced the alarm"
 
 # Back from the tray by a click on the icon.
-icon=$(tray_icons_of "$BELVANE_PID" | head -n 1)
-[ -n "$icon" ] || fail "the tray icon went away while the window was hidden"
+icon=$(settled_tray_icon "$BELVANE_PID")
 xdotool mousemove --window "$icon" 11 11 click 1
 wait_until 10 "the window coming back on a click on the tray icon" is_shown
 wait_until 10 "the restored window becoming the active window" is_active

@@ -100,7 +100,8 @@ wait_until 10 "one icon being docked in the tray" has_icons 1
 is_running "$BELVANE_PID" || fail "the program ended when hidden behind the icon"
 
 note "a click on the icon brings the window back and removes the icon"
-xdotool mousemove --window "$(tray_icons_of "$BELVANE_PID" | head -n 1)" 11 11 click 1
+icon=$(settled_tray_icon "$BELVANE_PID")
+xdotool mousemove --window "$icon" 11 11 click 1
 wait_until 10 "the window being shown again" is_shown
 wait_until 10 "the icon being removed" has_icons 0
 send_keys "$MAIN" ctrl+x

@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     // A stored name is looked for as the window looks for it before playing.
     const QString path = ResolveSoundPath(parser.positionalArguments().front(), SoundDataDirs(), SoundFileExists);
     std::printf("resolved %s\n", qPrintable(path));
-    if (!player->Open(path))
+    if (!player->Open(path).Ok())
         return 1;
     std::printf("open end=%lld ms\n", static_cast<long long>(player->EndPosition()));
     player->Play();

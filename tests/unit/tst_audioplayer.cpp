@@ -170,7 +170,7 @@ void TstAudioPlayer::decodesWaveChannels()
     const QString path = Path("ramp.wav");
     QVERIFY(WriteRamp(path, kWav, 22050, fileChannels, 22050));
     SoundDecoder decoder;
-    QCOMPARE(decoder.Open(path), SoundDecoder::OpenResult::Ok);
+    QCOMPARE(decoder.Open(path).error, 0);
     QCOMPARE(decoder.SampleRate(), 22050);
     QCOMPARE(decoder.Channels(), playedChannels);
     QCOMPARE(decoder.Frames(), 22050);
@@ -188,7 +188,7 @@ void TstAudioPlayer::decodesMp3()
     const QString path = Path("beep.mp3");
     QVERIFY(WriteBeep(path, kMp3, 44100, 22050));
     SoundDecoder decoder;
-    QCOMPARE(decoder.Open(path), SoundDecoder::OpenResult::Ok);
+    QCOMPARE(decoder.Open(path).error, 0);
     QCOMPARE(decoder.SampleRate(), 44100);
     QCOMPARE(decoder.Channels(), 1);
     // The encoder's delay and padding are taken off again: the length is what was written.
@@ -210,7 +210,7 @@ void TstAudioPlayer::seekReadsFromThere()
     const QString path = Path("seek.wav");
     QVERIFY(WriteRamp(path, kWav, 8000, 1, 8000, 3));
     SoundDecoder decoder;
-    QCOMPARE(decoder.Open(path), SoundDecoder::OpenResult::Ok);
+    QCOMPARE(decoder.Open(path).error, 0);
     std::vector<std::int16_t> samples(8000);
     decoder.Read(samples.data(), 8000);
     QVERIFY(decoder.Seek(0));
@@ -259,12 +259,12 @@ void TstAudioPlayer::openFailures()
     for (int open = 0; open < 2; ++open)
         QTest::ignoreMessage(QtWarningMsg, qPrintable(message.arg(path)));
     QTest::failOnWarning(QRegularExpression());
-    QVERIFY(!player->Open(path));
+    QVERIFY(!player->Open(path).Ok());
     QCOMPARE(messages.nonBlocking, QStringList { message.arg(path) });
     QVERIFY(messages.blocking.isEmpty());
     QVERIFY(!player->HasMedia());
     // Reported once per open: the next firing's open reports again.
-    QVERIFY(!player->Open(path));
+    QVERIFY(!player->Open(path).Ok());
     QCOMPARE(messages.nonBlocking.size(), 2);
 }
 
@@ -275,7 +275,7 @@ void TstAudioPlayer::openedSoundIsAtItsStart()
     RecordingMessages messages;
     AudioPlayerFactory factory(messages);
     std::unique_ptr<IMediaPlayer> player = factory.Create(PlayerRole::Preview);
-    QVERIFY(player->Open(path));
+    QCOMPARE(player->Open(path).error, 0);
     QVERIFY(player->HasMedia());
     QCOMPARE(player->EndPosition(), 1800);
     QCOMPARE(player->Position(), 0);
@@ -283,7 +283,7 @@ void TstAudioPlayer::openedSoundIsAtItsStart()
     // A broken file after a good one leaves the player without media.
     QTest::ignoreMessage(
         QtWarningMsg, qPrintable(QStringLiteral("The sound file %1 was not found.").arg(Path("missing.wav"))));
-    QVERIFY(!player->Open(Path("missing.wav")));
+    QVERIFY(!player->Open(Path("missing.wav")).Ok());
     QVERIFY(!player->HasMedia());
     QCOMPARE(player->EndPosition(), 0);
 }
@@ -317,7 +317,7 @@ void TstAudioPlayer::noOutputIsReportedOncePerSound()
     QTest::ignoreMessage(QtWarningMsg, logged);
     QTest::ignoreMessage(QtWarningMsg, logged);
     QTest::failOnWarning(QRegularExpression());
-    QVERIFY(alarm->Open(path));
+    QCOMPARE(alarm->Open(path).error, 0);
     alarm->Play();
     // The failed connection is reported from the sound thread, through the event loop.
     QVERIFY(WaitForEvents([&] { return !messages.nonBlocking.isEmpty(); }));
@@ -329,7 +329,7 @@ void TstAudioPlayer::noOutputIsReportedOncePerSound()
     QCOMPARE(alarm->Position(), 0);
     QCOMPARE(alarm->EndPosition(), 100);
     // The next reminder opens its sound again and is told again.
-    QVERIFY(alarm->Open(path));
+    QCOMPARE(alarm->Open(path).error, 0);
     alarm->Play();
     QVERIFY(WaitForEvents([&] { return messages.nonBlocking.size() == 2; }));
     QCOMPARE(messages.nonBlocking, (QStringList { noOutput, noOutput }));

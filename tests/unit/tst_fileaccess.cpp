@@ -67,12 +67,12 @@ void TstFileAccess::errorsNameTheCause()
     QTemporaryDir dir;
     PosixFileAccess files;
     QByteArray bytes = "untouched";
-    QCOMPARE(files.ReadAll(dir.filePath("absent.txt"), bytes), ENOENT);
-    QCOMPARE(files.ReadAll(dir.filePath("no folder/Config.txt"), bytes), ENOTDIR);
-    QCOMPARE(files.ReadAll(dir.path(), bytes), kErrorIsFolder);
+    QCOMPARE(files.ReadAll(dir.filePath("absent.txt"), bytes).error, ENOENT);
+    QCOMPARE(files.ReadAll(dir.filePath("no folder/Config.txt"), bytes).error, ENOTDIR);
+    QCOMPARE(files.ReadAll(dir.path(), bytes).error, kErrorIsFolder);
     QCOMPARE(bytes, QByteArray("untouched"));
-    QCOMPARE(files.ReplaceWith(dir.filePath("no folder/Config.txt"), "0\r\n"), ENOTDIR);
-    QCOMPARE(files.ReplaceWith(dir.path(), "0\r\n"), kErrorIsFolder);
+    QCOMPARE(files.ReplaceWith(dir.filePath("no folder/Config.txt"), "0\r\n").error, ENOTDIR);
+    QCOMPARE(files.ReplaceWith(dir.path(), "0\r\n").error, kErrorIsFolder);
     QVERIFY(QDir(dir.path()).isEmpty());
 }
 
@@ -86,7 +86,7 @@ void TstFileAccess::replacingKeepsModeAndFollowsLinks()
     QCOMPARE(::chmod(QFile::encodeName(real).constData(), 0640), 0);
     QVERIFY(QFile::link(real, link));
 
-    QCOMPARE(files.ReplaceWith(link, "new"), 0);
+    QCOMPARE(files.ReplaceWith(link, "new").error, 0);
     QVERIFY(QFileInfo(link).isSymLink());
     QCOMPARE(ReadFile(real), QByteArray("new"));
     struct stat info { };
@@ -121,7 +121,7 @@ void TstFileAccess::failedInPlaceSavePutsOldBytesBack()
         4096,
         [&] {
             PosixFileAccess files;
-            return QByteArray::number(files.ReplaceWith(path, QByteArray(newSize, 'n')));
+            return QByteArray::number(files.ReplaceWith(path, QByteArray(newSize, 'n')).error);
         },
         child);
 
@@ -158,7 +158,7 @@ void TstFileAccess::killedSaveLeavesOldOrNewFileWhole()
     QVERIFY(child >= 0);
     if (child == 0) {
         PosixFileAccess files;
-        ::_exit(files.ReplaceWith(path, newFile));
+        ::_exit(files.ReplaceWith(path, newFile).error);
     }
 
     bool seen = false;
@@ -250,7 +250,7 @@ void TstFileAccess::ownerThatCannotBeKeptMeansInPlace()
     const struct stat before = StatOf(path);
 
     PosixFileAccess files(RefuseOwner);
-    QCOMPARE(files.ReplaceWith(path, "new"), 0);
+    QCOMPARE(files.ReplaceWith(path, "new").error, 0);
 
     // The same inode: the owner, the group and the mode are the file's own still.
     const struct stat after = StatOf(path);
@@ -282,7 +282,7 @@ void TstFileAccess::newFileTakesTheUmask()
         QSKIP("the file system keeps no ACLs");
     const mode_t before = ::umask(mask);
     PosixFileAccess files;
-    const int error = files.ReplaceWith(dir.filePath("New.txt"), "0\r\n");
+    const int error = files.ReplaceWith(dir.filePath("New.txt"), "0\r\n").error;
     QCOMPARE(::umask(before), mode_t { mask });
     QCOMPARE(error, 0);
     QCOMPARE(StatOf(dir.filePath("New.txt")).st_mode & 07777, mode);
@@ -316,7 +316,7 @@ void TstFileAccess::inPlaceSaveRefusesSwappedTarget()
         errno = EPERM;
         return -1;
     });
-    QCOMPARE(files.ReplaceWith(path, "new"), kErrorFileSwapped);
+    QCOMPARE(files.ReplaceWith(path, "new").error, kErrorFileSwapped);
 
     QCOMPARE(ReadFile(moved), QByteArray("old"));
     QCOMPARE(ReadFile(path), QByteArray("other's"));
@@ -377,7 +377,7 @@ void TstFileAccess::rememberedFile()
     PosixFileAccess files;
     QByteArray bytes;
     FileIdentity file;
-    QCOMPARE(files.ReadAll(path, bytes, &file), 0);
+    QCOMPARE(files.ReadAll(path, bytes, &file).error, 0);
     QVERIFY(file.known);
 
     WriteFile(other, "other's");
@@ -433,7 +433,7 @@ void TstFileAccess::swapLoopNeverWritesThroughTheLink()
     PosixFileAccess files;
     QByteArray bytes;
     FileIdentity file;
-    QCOMPARE(files.ReadAll(path, bytes, &file), 0);
+    QCOMPARE(files.ReadAll(path, bytes, &file).error, 0);
 
     std::atomic<bool> done = false;
     std::atomic<int> swaps = 0;
@@ -520,7 +520,7 @@ void TstFileAccess::aclIsKept()
         return wanted.isEmpty() ? ::fremovexattr(fd, kAccessAcl) == 0 || errno == ENODATA ? 0 : -1
                                 : ::fsetxattr(fd, kAccessAcl, wanted.constData(), size_t(wanted.size()), 0);
     });
-    QCOMPARE(files.ReplaceWith(path, "new"), 0);
+    QCOMPARE(files.ReplaceWith(path, "new").error, 0);
 
     QCOMPARE(ReadFile(path), QByteArray("new"));
     QCOMPARE(StatOf(path).st_ino == inode, sameInode);

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -45,6 +46,7 @@ private slots:
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
+    RecoveryFile files;
 };
 
 void TstRecoveryFile::init()
@@ -122,10 +124,10 @@ void TstRecoveryFile::takenNamesAreNeverWrittenOver()
     Fixtures::WriteFile(RecoveryFile::Path(), "theirs");
 
     RecoveryFile::Kept kept;
-    RecoveryFile::Outcome outcome = RecoveryFile::Write("0\r\n", QString(), kept);
+    RecoveryFile::Outcome outcome = files.Write("0\r\n", QString(), kept);
     QCOMPARE(outcome.path, folder + QStringLiteral("/unsaved-alarms-2.txt"));
     QVERIFY(outcome.failures.isEmpty());
-    outcome = RecoveryFile::Write(kAlarms, QString(), kept);
+    outcome = files.Write(kAlarms, QString(), kept);
     QCOMPARE(outcome.path, folder + QStringLiteral("/unsaved-alarms-2.txt"));
     QCOMPARE(kept.path, outcome.path);
     QCOMPARE(Fixtures::ReadFile(outcome.path), kAlarms);
@@ -134,7 +136,7 @@ void TstRecoveryFile::takenNamesAreNeverWrittenOver()
     QCOMPARE(ModeOf(folder), 0700u);
     QCOMPARE(ModeOf(outcome.path), 0600u);
 
-    RecoveryFile::Discard(kept);
+    files.Discard(kept);
     QCOMPARE(NamesIn(folder), QStringList({ "unsaved-alarms.txt" }));
     QVERIFY(kept.path.isEmpty());
 }
@@ -170,17 +172,19 @@ void TstRecoveryFile::secondPlaces()
     const QString alarmFile = alarmFileNamed ? dir->filePath(QStringLiteral("alarms/Config.txt")) : QString();
 
     RecoveryFile::Kept kept;
-    const RecoveryFile::Outcome outcome = RecoveryFile::Write(kAlarms, alarmFile, kept);
+    const RecoveryFile::Outcome outcome = files.Write(kAlarms, alarmFile, kept);
     QCOMPARE(outcome.path, keptIn.isEmpty() ? QString() : dir->filePath(keptIn));
     QCOMPARE(outcome.failures.size(), failures);
-    if (stateIsAFile)
-        QVERIFY(outcome.failures.at(0).startsWith(dir->filePath(QStringLiteral("state/belvane: "))));
+    if (stateIsAFile) {
+        QCOMPARE(outcome.failures.at(0).error, ENOTDIR);
+        QCOMPARE(outcome.failures.at(0).path, dir->filePath(QStringLiteral("state/belvane")));
+    }
     if (keptIn.isEmpty())
         return;
     QCOMPARE(Fixtures::ReadFile(outcome.path), kAlarms);
     QCOMPARE(ModeOf(outcome.path), 0600u);
     // The next start finds it there, as it finds it in the state folder.
-    const QList<RecoveryFile::Kept> claimed = RecoveryFile::ClaimLeftOvers(alarmFile);
+    const QList<RecoveryFile::Kept> claimed = files.ClaimLeftOvers(alarmFile);
     QCOMPARE(claimed.size(), 1);
     QCOMPARE(QFileInfo(claimed.at(0).path).path(), QFileInfo(outcome.path).path());
     QCOMPARE(Fixtures::ReadFile(claimed.at(0).path), kAlarms);
@@ -189,12 +193,12 @@ void TstRecoveryFile::secondPlaces()
 // Moved aside once, to a dated name of its own that is 0600 whatever the older copy was.
 void TstRecoveryFile::leftOversAreClaimedOnce()
 {
-    QVERIFY(RecoveryFile::ClaimLeftOvers(QString()).isEmpty());
+    QVERIFY(files.ClaimLeftOvers(QString()).isEmpty());
     RecoveryFile::Kept kept;
-    QCOMPARE(RecoveryFile::Write(kAlarms, QString(), kept).path, RecoveryFile::Path());
+    QCOMPARE(files.Write(kAlarms, QString(), kept).path, RecoveryFile::Path());
     QVERIFY(::chmod(QFile::encodeName(RecoveryFile::Path()).constData(), 0644) == 0);
 
-    const QList<RecoveryFile::Kept> claimed = RecoveryFile::ClaimLeftOvers(QString());
+    const QList<RecoveryFile::Kept> claimed = files.ClaimLeftOvers(QString());
     QCOMPARE(claimed.size(), 1);
     const QString first = claimed.at(0).path;
     QCOMPARE(QFileInfo(first).path(), RecoveryFile::Folder());
@@ -203,16 +207,16 @@ void TstRecoveryFile::leftOversAreClaimedOnce()
     QCOMPARE(ModeOf(first), 0600u);
     QCOMPARE(claimed.at(0).inode, kept.inode);
     QVERIFY(!QFileInfo::exists(RecoveryFile::Path()));
-    QVERIFY(RecoveryFile::ClaimLeftOvers(QString()).isEmpty());
+    QVERIFY(files.ClaimLeftOvers(QString()).isEmpty());
 
     // A second copy kept within the same second gets a dated name of its own.
     RecoveryFile::Kept next;
-    QCOMPARE(RecoveryFile::Write("0\r\n", QString(), next).path, RecoveryFile::Path());
+    QCOMPARE(files.Write("0\r\n", QString(), next).path, RecoveryFile::Path());
     struct stat info = {};
     QVERIFY(::stat(QFile::encodeName(first).constData(), &info) == 0);
     const struct utimbuf sameSecond = { info.st_mtime, info.st_mtime };
     QVERIFY(::utime(QFile::encodeName(RecoveryFile::Path()).constData(), &sameSecond) == 0);
-    const QList<RecoveryFile::Kept> second = RecoveryFile::ClaimLeftOvers(QString());
+    const QList<RecoveryFile::Kept> second = files.ClaimLeftOvers(QString());
     QCOMPARE(second.size(), 1);
     QVERIFY(second.at(0).path != first);
     QCOMPARE(Fixtures::ReadFile(first), kAlarms);
@@ -252,7 +256,7 @@ void TstRecoveryFile::onlyOurOwnCopyIsClaimed()
             QSKIP("a file of another user takes root to make");
     }
 
-    const QList<RecoveryFile::Kept> found = RecoveryFile::ClaimLeftOvers(list);
+    const QList<RecoveryFile::Kept> found = files.ClaimLeftOvers(list);
     QCOMPARE(found.size(), claimed ? 1 : 0);
     QCOMPARE(ModeOf(list), 0664u);
     QCOMPARE(Fixtures::ReadFile(list), kAlarms);
@@ -318,7 +322,7 @@ void TstRecoveryFile::interruptedSavesAreClaimedOnce()
             QVERIFY(::chown(entryName.constData(), 65534, 65534) == 0);
     }
 
-    const QList<RecoveryFile::Kept> found = RecoveryFile::ClaimInterruptedSaves(alarmFile);
+    const QList<RecoveryFile::Kept> found = files.ClaimInterruptedSaves(alarmFile);
     QCOMPARE(found.size(), claimed ? 1 : 0);
     QCOMPARE(ModeOf(alarmFile), 0664u);
     QCOMPARE(QFileInfo::exists(entry) || QFileInfo(entry).isSymLink(), !claimed);
@@ -329,7 +333,7 @@ void TstRecoveryFile::interruptedSavesAreClaimedOnce()
         QCOMPARE(Fixtures::ReadFile(moved), kAlarms);
         QCOMPARE(ModeOf(moved), 0600u);
     }
-    QVERIFY(RecoveryFile::ClaimInterruptedSaves(alarmFile).isEmpty());
+    QVERIFY(files.ClaimInterruptedSaves(alarmFile).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstRecoveryFile)

@@ -93,7 +93,7 @@ void TstSingleInstanceLock::cleanup()
 void TstSingleInstanceLock::lockFileIsPrivateToTheUser()
 {
     SingleInstanceLock lock(kName);
-    QCOMPARE(lock.Acquire(), SingleInstanceLock::Result::Acquired);
+    QCOMPARE(lock.Acquire().error, 0);
     struct stat info { };
     QCOMPARE(::lstat(QFile::encodeName(LockFile(home->path())).constData(), &info), 0);
     QVERIFY(S_ISREG(info.st_mode));
@@ -108,18 +108,18 @@ void TstSingleInstanceLock::lockFileIsPrivateToTheUser()
 void TstSingleInstanceLock::secondLockIsRefusedUntilTheFirstGoes()
 {
     auto first = std::make_unique<SingleInstanceLock>(kName);
-    QCOMPARE(first->Acquire(), SingleInstanceLock::Result::Acquired);
+    QCOMPARE(first->Acquire().error, 0);
     {
         SingleInstanceLock second(kName);
-        QCOMPARE(second.Acquire(), SingleInstanceLock::Result::AlreadyRunning);
+        QCOMPARE(second.Acquire().error, SingleInstanceLock::kHeldByAnother);
     }
     // Another name is another program.
     SingleInstanceLock other(QStringLiteral("SOMETHING_ELSE"));
-    QCOMPARE(other.Acquire(), SingleInstanceLock::Result::Acquired);
+    QCOMPARE(other.Acquire().error, 0);
 
     first.reset();
     SingleInstanceLock third(kName);
-    QCOMPARE(third.Acquire(), SingleInstanceLock::Result::Acquired);
+    QCOMPARE(third.Acquire().error, 0);
 }
 
 void TstSingleInstanceLock::ofTenProcessesStartedTogetherOneWins()
@@ -138,7 +138,8 @@ void TstSingleInstanceLock::ofTenProcessesStartedTogetherOneWins()
             ::close(hold[1]);
             WaitForClose(start[0]); // every copy leaves this barrier at the same moment
             SingleInstanceLock lock(kName);
-            const char result = static_cast<char>('0' + static_cast<int>(lock.Acquire()));
+            const IoResult locked = lock.Acquire();
+            const char result = locked.Ok() ? 'A' : locked.error == SingleInstanceLock::kHeldByAnother ? 'H' : 'U';
             if (::write(results[1], &result, 1) != 1)
                 ::_exit(2);
             WaitForClose(hold[0]); // hold the lock, if we have it, until every copy has tried
@@ -155,8 +156,8 @@ void TstSingleInstanceLock::ofTenProcessesStartedTogetherOneWins()
     for (int i = 0; i < kCopies; ++i) {
         char result = 0;
         QCOMPARE(::read(results[0], &result, 1), ssize_t { 1 });
-        acquired += result == '0' + static_cast<int>(SingleInstanceLock::Result::Acquired);
-        refused += result == '0' + static_cast<int>(SingleInstanceLock::Result::AlreadyRunning);
+        acquired += result == 'A';
+        refused += result == 'H';
     }
     ::close(hold[1]);
     ::close(results[0]);
@@ -172,7 +173,7 @@ void TstSingleInstanceLock::ofTenProcessesStartedTogetherOneWins()
 void TstSingleInstanceLock::childProcessesDoNotKeepTheLock()
 {
     auto lock = std::make_unique<SingleInstanceLock>(kName);
-    QCOMPARE(lock->Acquire(), SingleInstanceLock::Result::Acquired);
+    QCOMPARE(lock->Acquire().error, 0);
 
     // A child that outlives the lock's owner, as a program started from ours would.
     int input[2];
@@ -193,13 +194,13 @@ void TstSingleInstanceLock::childProcessesDoNotKeepTheLock()
 
     lock.reset();
     SingleInstanceLock next(kName);
-    const SingleInstanceLock::Result result = next.Acquire();
+    const IoResult result = next.Acquire();
 
     ::close(input[1]);
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    QCOMPARE(result, SingleInstanceLock::Result::Acquired);
+    QCOMPARE(result.error, 0);
 }
 
 void TstSingleInstanceLock::SetRuntime(const QString& how)
@@ -240,11 +241,11 @@ void TstSingleInstanceLock::sameLockWhateverTheEnvironment()
 
     SetRuntime(first);
     SingleInstanceLock running(kName);
-    QCOMPARE(running.Acquire(), SingleInstanceLock::Result::Acquired);
+    QCOMPARE(running.Acquire().error, 0);
     SetRuntime(second);
     QCOMPARE(SingleInstanceLock::RuntimeDirectory(), LockFolder(home->path()));
     SingleInstanceLock starting(kName);
-    QCOMPARE(starting.Acquire(), SingleInstanceLock::Result::AlreadyRunning);
+    QCOMPARE(starting.Acquire().error, SingleInstanceLock::kHeldByAnother);
     qunsetenv("XDG_CACHE_HOME");
 }
 
@@ -252,28 +253,33 @@ void TstSingleInstanceLock::lockFolderTakenByAnotherUserRunsUnprotected_data()
 {
     QTest::addColumn<QString>("folder"); // below the home folder
     QTest::addColumn<QString>("how");
+    // Why the lock is not taken, and the folder that says so (below the home folder).
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("refused");
     QTest::newRow("made by another user") << ".cache/belvane"
-                                          << "other owner";
+                                          << "other owner" << EACCES << ".cache/belvane";
     QTest::newRow("open to everyone") << ".cache/belvane"
-                                      << "0777";
+                                      << "0777" << EACCES << ".cache/belvane";
     QTest::newRow("writable by the group") << ".cache/belvane"
-                                           << "0770";
+                                           << "0770" << EACCES << ".cache/belvane";
     QTest::newRow("a symbolic link to another folder") << ".cache/belvane"
-                                                       << "symlink";
+                                                       << "symlink" << ENOTDIR << ".cache/belvane";
     QTest::newRow("a plain file") << ".cache/belvane"
-                                  << "file";
+                                  << "file" << ENOTDIR << ".cache/belvane";
     QTest::newRow("the cache folder open to everyone") << ".cache"
-                                                       << "0777";
+                                                       << "0777" << EACCES << ".cache";
     QTest::newRow("the cache folder made by another user") << ".cache"
-                                                           << "other owner";
+                                                           << "other owner" << EACCES << ".cache";
     QTest::newRow("the cache folder a plain file") << ".cache"
-                                                   << "file";
+                                                   << "file" << ENOTDIR << ".cache";
 }
 
 void TstSingleInstanceLock::lockFolderTakenByAnotherUserRunsUnprotected()
 {
     QFETCH(QString, folder);
     QFETCH(QString, how);
+    QFETCH(int, error);
+    QFETCH(QString, refused);
     const QString path = home->path() + QLatin1Char('/') + folder;
     const QByteArray name = QFile::encodeName(path);
     QVERIFY(QDir().mkpath(QFileInfo(path).path()));
@@ -295,7 +301,9 @@ void TstSingleInstanceLock::lockFolderTakenByAnotherUserRunsUnprotected()
     // Nobody else's file is used: the program runs as a first copy, without the protection.
     QCOMPARE(SingleInstanceLock::RuntimeDirectory(), QString());
     SingleInstanceLock lock(kName);
-    QCOMPARE(lock.Acquire(), SingleInstanceLock::Result::Unavailable);
+    const IoResult locked = lock.Acquire();
+    QCOMPARE(locked.error, error);
+    QCOMPARE(locked.path, home->path() + QLatin1Char('/') + refused);
     QVERIFY(QDir(runtime->path()).isEmpty());
 }
 
@@ -306,7 +314,9 @@ void TstSingleInstanceLock::lockPathThatIsASymlinkIsNotFollowed()
     QVERIFY(
         ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(LockFile(home->path())).constData()) == 0);
     SingleInstanceLock lock(kName);
-    QCOMPARE(lock.Acquire(), SingleInstanceLock::Result::Unavailable);
+    const IoResult locked = lock.Acquire();
+    QCOMPARE(locked.error, ELOOP);
+    QCOMPARE(locked.path, LockFile(home->path()));
     QVERIFY(!QFileInfo::exists(target));
 }
 

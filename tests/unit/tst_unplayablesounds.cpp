@@ -47,26 +47,27 @@ private slots:
 void TstUnplayableSounds::onlyASoundWithFramesOpens_data()
 {
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<SoundDecoder::OpenResult>("result");
-    using R = SoundDecoder::OpenResult;
-    QTest::newRow("a wave of four samples") << Wave(8, QByteArray(8, '\x10')) << R::Ok;
-    QTest::newRow("a wave header without samples") << Wave(0, {}) << R::NotASound;
-    QTest::newRow("a header promising samples the file lacks") << Wave(8000, {}) << R::NotASound;
-    QTest::newRow("an empty file") << QByteArray() << R::NotASound;
-    QTest::newRow("text") << QByteArray("1\r\nDaily\r\n") << R::NotASound;
+    QTest::addColumn<int>("error");
+    QTest::newRow("a wave of four samples") << Wave(8, QByteArray(8, '\x10')) << 0;
+    QTest::newRow("a wave header without samples") << Wave(0, {}) << kErrorNotASound;
+    QTest::newRow("a header promising samples the file lacks") << Wave(8000, {}) << kErrorNotASound;
+    QTest::newRow("an empty file") << QByteArray() << kErrorNotASound;
+    QTest::newRow("text") << QByteArray("1\r\nDaily\r\n") << kErrorNotASound;
 }
 
 // A sound the reminder could only ring in silence is refused, so that the tone rings instead.
 void TstUnplayableSounds::onlyASoundWithFramesOpens()
 {
     QFETCH(QByteArray, bytes);
-    QFETCH(SoundDecoder::OpenResult, result);
+    QFETCH(int, error);
     QTemporaryDir dir;
     const QString path = dir.filePath("sound.wav");
     Fixtures::WriteFile(path, bytes);
     SoundDecoder decoder;
-    QCOMPARE(decoder.Open(path), result);
-    QCOMPARE(decoder.IsOpen(), result == SoundDecoder::OpenResult::Ok);
+    const IoResult opened = decoder.Open(path);
+    QCOMPARE(opened.error, error);
+    QCOMPARE(opened.path, error == 0 ? QString() : path);
+    QCOMPARE(decoder.IsOpen(), error == 0);
     if (decoder.IsOpen()) {
         std::int16_t samples[8];
         QCOMPARE(decoder.Read(samples, 8), std::int64_t { 4 });

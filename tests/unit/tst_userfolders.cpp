@@ -64,10 +64,10 @@ void TstUserFolders::madeFoldersArePrivateWhateverTheUmask()
 {
     QFETCH(uint, mask);
     const mode_t before = ::umask(mask);
-    const int fd = UserFolders::OpenStateFolder(true);
-    const int error = errno;
+    IoResult failure;
+    const int fd = UserFolders::OpenStateFolder(true, failure);
     ::umask(before);
-    QVERIFY2(fd >= 0, std::strerror(error));
+    QVERIFY2(fd >= 0, qPrintable(IoErrorLine(failure)));
     ::close(fd);
     for (const char* folder : { ".local", ".local/state", ".local/state/belvane" })
         QCOMPARE(ModeOf(home + QLatin1Char('/') + QLatin1String(folder)), 0700u);
@@ -111,8 +111,10 @@ void TstUserFolders::stateFolderIsCheckedBeforeUse()
     }
 
     for (const bool create : { false, true }) {
-        const int fd = UserFolders::OpenStateFolder(create);
-        QCOMPARE(fd >= 0 ? 0 : errno, error);
+        IoResult failure;
+        const int fd = UserFolders::OpenStateFolder(create, failure);
+        QCOMPARE(fd >= 0 ? 0 : failure.error, error);
+        QCOMPARE(failure.path, error == 0 ? QString() : folder);
         if (fd >= 0)
             ::close(fd);
     }

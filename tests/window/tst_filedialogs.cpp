@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
@@ -19,12 +20,24 @@ Q_DECLARE_METATYPE(FileDialogRequest::Mode)
 class TstFileDialogs : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void cleanup() { QVERIFY(QApplication::topLevelWidgets().isEmpty()); }
     void everyCommandNamesItsDialogAndItsWindow_data();
     void everyCommandNamesItsDialogAndItsWindow();
     void dialogShowsItsCaptionOverItsWindow_data();
     void dialogShowsItsCaptionOverItsWindow();
+
+private:
+    QTemporaryDir config;
 };
+
+// Qt's dialog keeps its settings (the folders visited) in the user's configuration: the test's go
+// to a folder of its own, not the home of whoever runs it.
+void TstFileDialogs::initTestCase()
+{
+    QVERIFY(config.isValid());
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+}
 
 void TstFileDialogs::everyCommandNamesItsDialogAndItsWindow_data()
 {

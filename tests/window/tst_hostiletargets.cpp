@@ -186,22 +186,22 @@ void TstHostileTargets::everyCommandOnTarget_data()
     const QByteArray pipe = "%1 is a pipe, not a file; it was left as it was.";
     const QByteArray device = "%1 is a device, not a file; it was left as it was.";
     const QByteArray folder = "%1 is a folder, not a file; it was left as it was.";
-    const int unplayable = int(SoundDecoder::OpenResult::Unreadable);
-    const int notASound = int(SoundDecoder::OpenResult::NotASound);
+    const int notASound = kErrorNotASound;
     // open/save: the box shown, "loaded" or "saved" when none; sameFile: the save rewrote the file in
-    // place (its inode stays); sound: what the player's decoder makes of it (the reminder then plays the tone).
+    // place (its inode stays); sound: why the player's decoder refuses it, unread unless it is a regular
+    // file (the reminder then plays the tone).
     // A refusal names what the target is, for reading and writing alike.
     QTest::newRow("named pipe nobody writes: refused as a pipe, left a pipe")
-        << Kind::Fifo << pipe << pipe << true << unplayable;
+        << Kind::Fifo << pipe << pipe << true << kErrorIsPipe;
     QTest::newRow("/dev/zero: refused unread as a device, left a device")
-        << Kind::DevZero << device << device << true << unplayable;
+        << Kind::DevZero << device << device << true << kErrorIsDevice;
     QTest::newRow("/dev/null: refused as a device, left a device")
-        << Kind::DevNull << device << device << true << unplayable;
+        << Kind::DevNull << device << device << true << kErrorIsDevice;
     QTest::newRow("folder: refused as a folder, left a folder")
-        << Kind::Folder << folder << folder << true << unplayable;
+        << Kind::Folder << folder << folder << true << kErrorIsFolder;
     QTest::newRow("40 GB sparse file: refused unread, then replaced by the save")
         << Kind::Sparse << QByteArray("%1 is too large to be an alarm file; it was not read.") << QByteArray("saved")
-        << false << unplayable;
+        << false << kErrorFileTooLarge;
     QTest::newRow("254-byte name: read and saved")
         << Kind::LongName << QByteArray("loaded") << QByteArray("saved") << false << notASound;
     QTest::newRow("writable file in a folder we may not write: saved in place")
@@ -245,7 +245,7 @@ void TstHostileTargets::everyCommandOnTarget()
             TypeLog(fake, dlg, kLog);
             QByteArrayList report;
             SoundDecoder decoder;
-            report << "sound " + QByteArray::number(int(decoder.Open(path)));
+            report << "sound " + QByteArray::number(decoder.Open(path).error);
 
             fake.messages.QueueSaveChanges(IMessageBoxes::SaveChangesAnswer::Discard);
             fake.fileDialogs.Queue(path);

@@ -8,13 +8,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 #include <memory>
-#include <sys/stat.h>
 
 using Answer = IMessageBoxes::SaveChangesAnswer;
 
@@ -65,6 +64,13 @@ struct Window : WindowFixture {
         qobject_cast<QLineEdit*>(dlg.Control(IDC_MESSAGE))->setText(QStringLiteral("Alarm %1").arg(n));
         QTest::mouseClick(qobject_cast<QPushButton*>(dlg.Control(IDC_ADD)), Qt::LeftButton);
     }
+
+    // Every copy kept, wherever it went, and what the first one holds.
+    qsizetype Copies() const { return static_cast<qsizetype>(fake.recoveryFiles.copies.size()); }
+    QByteArray FirstCopy() const
+    {
+        return fake.recoveryFiles.copies.empty() ? QByteArray() : fake.recoveryFiles.copies.begin()->second;
+    }
 };
 
 Answer AnswerNamed(const QString& name)
@@ -88,35 +94,17 @@ private slots:
     void handOffsRefusedAtTheEnd();
 
 private:
-    QStringList RecoveryFiles() const;
     std::unique_ptr<QTemporaryDir> dir;
 };
 
 void TstSessionEnd::init()
 {
     dir = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_STATE_HOME", dir->filePath(QStringLiteral("state")).toLocal8Bit());
-    qputenv("XDG_RUNTIME_DIR", dir->filePath(QStringLiteral("runtime")).toLocal8Bit());
-    QVERIFY(QDir().mkdir(dir->filePath(QStringLiteral("state"))));
-    QVERIFY(QDir().mkdir(dir->filePath(QStringLiteral("runtime"))));
-    QVERIFY(::chmod(QFile::encodeName(dir->filePath(QStringLiteral("runtime"))).constData(), 0700) == 0);
 }
 
 void TstSessionEnd::cleanup()
 {
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
-}
-
-// Every copy kept, wherever it went.
-QStringList TstSessionEnd::RecoveryFiles() const
-{
-    QStringList found;
-    for (const QString& folder : { QStringLiteral("state/belvane"), QStringLiteral("runtime/belvane"), QString() }) {
-        const QDir in(dir->filePath(folder));
-        for (const QString& name : in.entryList({ QStringLiteral("*unsaved-alarms*") }, QDir::Files | QDir::Hidden))
-            found.push_back(in.filePath(name));
-    }
-    return found;
 }
 
 void TstSessionEnd::sessionManagerMessages_data()
@@ -189,13 +177,10 @@ void TstSessionEnd::sessionManagerMessages()
     QFETCH(int, exitStatus);
     const QString alarmFile = dir->filePath(QStringLiteral("Config.txt"));
     Fixtures::WriteFile(alarmFile, "0\r\n");
-    if (start == QLatin1String("no place")) {
-        // The state folder a file, the runtime folder open to others, and no alarm file chosen.
-        Fixtures::WriteFile(dir->filePath(QStringLiteral("state/belvane")), "not a folder");
-        QVERIFY(::chmod(QFile::encodeName(dir->filePath(QStringLiteral("runtime"))).constData(), 0755) == 0);
-    }
-
     Window w;
+    // Every place refuses the copy, and no alarm file is chosen.
+    if (start == QLatin1String("no place"))
+        w.fake.recoveryFiles.failWrites = EACCES;
     if (start == QLatin1String("file")) {
         w.fake.fileDialogs.Queue(alarmFile);
         w.dlg.OnCommand(ID_FILE_OPEN, CommandSource::Menu);
@@ -236,10 +221,9 @@ void TstSessionEnd::sessionManagerMessages()
 
     QCOMPARE(w.fake.messages.questions.size(), questions);
     QCOMPARE(cancelled, managerCancelled);
-    const QStringList kept = RecoveryFiles();
-    QCOMPARE(kept.size(), recoveryFiles);
-    if (!kept.isEmpty())
-        QCOMPARE(Fixtures::ReadFile(kept.at(0)), WriteAlarmFile(w.dlg.Events()));
+    QCOMPARE(w.Copies(), recoveryFiles);
+    if (recoveryFiles > 0)
+        QCOMPARE(w.FirstCopy(), WriteAlarmFile(w.dlg.Events()));
     QCOMPARE(w.dlg.AlarmsModified(), unsavedAfter);
     QCOMPARE(w.fake.app.quitRequested, exitStatus >= 0);
     QCOMPARE(w.fake.app.quitCode, exitStatus);
@@ -300,8 +284,8 @@ void TstSessionEnd::saveYourselfUnderOpenQuestion()
     QVERIFY(!request.cancelled);
     // Nor is the manager asked for a turn to ask in.
     QVERIFY(!request.interactionAsked);
-    QCOMPARE(RecoveryFiles().size(), 1);
-    QCOMPARE(Fixtures::ReadFile(RecoveryFiles().at(0)), WriteAlarmFile(w.dlg.Events()));
+    QCOMPARE(w.Copies(), 1);
+    QCOMPARE(w.FirstCopy(), WriteAlarmFile(w.dlg.Events()));
     // The user's Cancel (of the question or of Save As) stands: nothing ended, nothing was lost.
     QVERIFY(!w.fake.app.quitRequested);
     QVERIFY(w.dlg.AlarmsModified());
@@ -310,7 +294,7 @@ void TstSessionEnd::saveYourselfUnderOpenQuestion()
     // The shutdown's Die: the copy stays.
     Window::Die();
     QCOMPARE(w.fake.app.quitCode, 0);
-    QCOMPARE(RecoveryFiles().size(), 1);
+    QCOMPARE(w.Copies(), 1);
 }
 
 void TstSessionEnd::handOffsRefusedAtTheEnd_data()
@@ -356,7 +340,7 @@ void TstSessionEnd::handOffsRefusedAtTheEnd()
     // Neither file was opened on the way out: the unsaved alarm is what was kept.
     QCOMPARE(w.fake.messages.questions, QStringList());
     QCOMPARE(w.dlg.Events().Count(), 1);
-    QCOMPARE(RecoveryFiles().size(), 1);
+    QCOMPARE(w.Copies(), 1);
 }
 
 QTEST_MAIN(TstSessionEnd)

@@ -43,7 +43,7 @@ void TstTickUnderPrompt::tickAndDueCheckGoOnUnderAnOpenPrompt()
     QtModalRunner modal;
     FakePlatform fake;
     Platform platform { clock, timers, modal, fake.fileDialogs, fake.files, fake.messages, fake.players, fake.tray,
-        fake.app, fake.notifications, fake.watchRecord };
+        fake.app, fake.notifications, fake.watchRecord, fake.recoveryFiles };
     CAlarmDlg dlg(platform);
 
     // The first alarm opens its prompt two seconds from now; the second falls due under it.

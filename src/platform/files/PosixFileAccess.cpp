@@ -364,18 +364,18 @@ PosixFileAccess::PosixFileAccess(ChangeOwner changeOwnerWith, SetAcl setAclWith)
 {
 }
 
-int PosixFileAccess::ReadAll(const QString& path, QByteArray& bytes, FileIdentity* read)
+IoResult PosixFileAccess::ReadAll(const QString& path, QByteArray& bytes, FileIdentity* read)
 {
     const QByteArray name = BytesFromText(path);
     // Looked at before it is opened: opening a device or a pipe can wait or have effects of its own.
     struct stat info { };
     if (::stat(name.constData(), &info) != 0)
-        return Classify(errno, name);
+        return IoResult::Failed(Classify(errno, name), path);
     if (const int refused = ReadableKind(info))
-        return refused;
+        return IoResult::Failed(refused, path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return Classify(errno, name);
+        return IoResult::Failed(Classify(errno, name), path);
     // The name may lead somewhere else by now; what counts is what was opened.
     int error = ::fstat(fd, &info) != 0 ? errno : ReadableKind(info);
     QByteArray content;
@@ -386,12 +386,12 @@ int PosixFileAccess::ReadAll(const QString& path, QByteArray& bytes, FileIdentit
     if (error == 0 && beyond)
         error = kErrorFileTooLarge;
     ::close(fd);
-    if (error == 0) {
-        bytes = std::move(content);
-        if (read)
-            *read = IdentityOf(info);
-    }
-    return error;
+    if (error != 0)
+        return IoResult::Failed(error, path);
+    bytes = std::move(content);
+    if (read)
+        *read = IdentityOf(info);
+    return IoResult::Done();
 }
 
 IoResult PosixFileAccess::Replace(const QString& path, const QByteArray& bytes, FileIdentity& file)

@@ -17,7 +17,7 @@ public:
     using SetAcl = std::function<int(int fd, const QByteArray& acl)>;
     explicit PosixFileAccess(ChangeOwner changeOwner = {}, SetAcl setAcl = {});
     using IFileAccess::ReadAll;
-    int ReadAll(const QString& path, QByteArray& bytes, FileIdentity* read) override;
+    IoResult ReadAll(const QString& path, QByteArray& bytes, FileIdentity* read) override;
     IoResult Replace(const QString& path, const QByteArray& bytes, FileIdentity& file) override;
 
 private:

@@ -19,13 +19,19 @@ bool MayFollow(const struct stat& folder, const struct stat& link, uid_t user)
     return (folder.st_uid == user || folder.st_uid == 0) && (folder.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
-int MakeFolder(int parent, const QByteArray& name)
+int MakeFolder(int parent, const QByteArray& name, IoResult& failure)
 {
-    if (::mkdirat(parent, name.constData(), 0700) != 0)
+    if (::mkdirat(parent, name.constData(), 0700) != 0) {
+        failure = IoResult::Failed(errno, TextFromBytes(name));
         return -1;
+    }
     const int fd = ::openat(parent, name.constData(), O_PATH | O_NOFOLLOW | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        failure = IoResult::Failed(errno, TextFromBytes(name));
+        return -1;
+    }
     struct stat info { };
-    if (fd < 0 || ::fstat(fd, &info) != 0)
+    if (::fstat(fd, &info) != 0)
         return fd;
     // The umask took bits away; the folder may not even be readable now, so it is changed by its
     // name, never through a link that took its place.
@@ -34,7 +40,7 @@ int MakeFolder(int parent, const QByteArray& name)
         const int error = changed ? EACCES : errno;
         if (!changed || ::fstat(fd, &info) != 0 || (info.st_mode & 07777) != 0700) {
             ::close(fd);
-            errno = error;
+            failure = IoResult::Failed(error, TextFromBytes(name));
             return -1;
         }
     }
@@ -131,9 +137,12 @@ namespace {
         }
         int fd = ::openat(here, part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0 && errno == ENOENT && walk.create) {
-            fd = MakeFolder(here, part);
+            IoResult made;
+            fd = MakeFolder(here, part, made);
             // Made by another thread or copy in the meantime: that one is looked at as found.
-            if (fd < 0 && errno == EEXIST)
+            if (fd < 0 && made.error != EEXIST)
+                return walk.Fail(made.error, shown);
+            if (fd < 0)
                 fd = ::openat(here, part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
         }
         if (fd < 0)
@@ -200,10 +209,10 @@ namespace {
     }
 }
 
-int OpenFolder(const QByteArray& path, bool create, IoResult& result)
+int OpenFolder(const QByteArray& path, bool create, IoResult& failure)
 {
     if (!path.startsWith('/')) {
-        result = IoResult::Failed(EINVAL, TextFromBytes(path));
+        failure = IoResult::Failed(EINVAL, TextFromBytes(path));
         return -1;
     }
     Walk walk;
@@ -212,7 +221,7 @@ int OpenFolder(const QByteArray& path, bool create, IoResult& result)
     QByteArray shown;
     const int fd = WalkFrom(-1, QByteArray(), path, walk, shown);
     if (fd < 0) {
-        result = walk.result;
+        failure = walk.result;
         return -1;
     }
     const int readable = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -18,13 +18,13 @@ namespace TrustedPath {
 bool MayFollow(const struct stat& folder, const struct stat& link, uid_t user);
 
 // Makes `name` in `parent` a folder of mode 0700 exactly, whatever the umask; an O_PATH descriptor
-// of it, or -1 with errno set (EEXIST when the name is taken).
-int MakeFolder(int parent, const QByteArray& name);
+// of it, or -1 with `failure` set, naming `name` (EEXIST when the name is taken).
+int MakeFolder(int parent, const QByteArray& name, IoResult& failure);
 
 // Opens the folder an absolute `path` names. With `create`, each missing folder on the way is made
 // 0700 whatever the umask. The descriptor is open for reading when the folder may be read, else
-// O_PATH (enough to be the parent of the *at calls); -1 with `result` set otherwise.
-int OpenFolder(const QByteArray& path, bool create, IoResult& result);
+// O_PATH (enough to be the parent of the *at calls); -1 with `failure` set otherwise.
+int OpenFolder(const QByteArray& path, bool create, IoResult& failure);
 
 // Where an absolute file name leads: the folder holding the file (open, O_PATH) and its name there.
 // A link at the name is followed by the rule; one that leads nowhere is itself the place, so a save

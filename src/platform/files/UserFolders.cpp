@@ -35,36 +35,43 @@ QByteArray Home()
     return {};
 }
 
-int OpenOwnFolder(int parent, const char* name, bool create)
+int OpenOwnFolder(int parent, const QByteArray& parentPath, const char* name, bool create, IoResult& failure)
 {
+    const QString path = TextFromBytes(parentPath + '/' + name);
     int fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT && create) {
-        const int made = TrustedPath::MakeFolder(parent, name);
-        if (made >= 0)
-            ::close(made);
+    int error = fd < 0 ? errno : 0;
+    if (fd < 0 && error == ENOENT && create) {
+        IoResult made;
+        const int madeFd = TrustedPath::MakeFolder(parent, name, made);
+        if (madeFd >= 0)
+            ::close(madeFd);
+        error = made.error;
         // Made by another thread or copy in the meantime: that one is checked as found.
-        if (made >= 0 || errno == EEXIST)
+        if (madeFd >= 0 || error == EEXIST) {
             fd = ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            error = fd < 0 ? errno : 0;
+        }
     }
-    if (fd < 0)
+    if (fd < 0) {
+        failure = IoResult::Failed(error, path);
         return -1;
+    }
     struct stat info { };
-    int error = ::fstat(fd, &info) != 0 ? errno : IsPrivate(info) ? 0 : EACCES;
+    error = ::fstat(fd, &info) != 0 ? errno : IsPrivate(info) ? 0 : EACCES;
     if (error == 0 && (info.st_mode & 077) != 0 && ::fchmod(fd, 0700) != 0)
         error = errno;
     if (error == 0)
         return fd;
     ::close(fd);
-    errno = error;
+    failure = IoResult::Failed(error, path);
     return -1;
 }
 
-int OpenFolderPath(const QByteArray& path, bool create)
+int OpenFolderPath(const QByteArray& path, bool create, IoResult& failure)
 {
-    IoResult result;
-    const int fd = TrustedPath::OpenFolder(path, create, result);
-    if (fd < 0)
-        errno = result.error == kErrorForeignLink ? EACCES : result.error;
+    const int fd = TrustedPath::OpenFolder(path, create, failure);
+    if (fd < 0 && failure.error == kErrorForeignLink)
+        failure.error = EACCES;
     return fd;
 }
 
@@ -87,20 +94,18 @@ QByteArray StateFolder()
     return base.isEmpty() ? QByteArray() : base + "/belvane";
 }
 
-int OpenStateFolder(bool create)
+int OpenStateFolder(bool create, IoResult& failure)
 {
     const QByteArray base = StateHome();
     if (base.isEmpty()) {
-        errno = ENOENT;
+        failure = IoResult::Failed(ENOENT, QString());
         return -1;
     }
-    const int baseFd = OpenFolderPath(base, create);
+    const int baseFd = OpenFolderPath(base, create, failure);
     if (baseFd < 0)
         return -1;
-    const int fd = OpenOwnFolder(baseFd, "belvane", create);
-    const int error = errno;
+    const int fd = OpenOwnFolder(baseFd, base, "belvane", create, failure);
     ::close(baseFd);
-    errno = error;
     return fd;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "storage/FileErrors.h"
+
 #include <QByteArray>
 #include <sys/stat.h>
 
@@ -18,19 +20,20 @@ bool IsPrivate(const struct stat& info);
 // its own. Empty when neither is a folder of ours.
 QByteArray Home();
 
-// Opens one of Belvane's own folders, `name` below the folder `parent` refers to, never through a
-// link; with `create` it is made first, 0700 whatever the umask, when it is missing. It must be ours
-// and writable by nobody else (-1, EACCES otherwise: it is then neither read nor written); one that
-// others may read is closed to them, as its files hold the user's alarms.
-int OpenOwnFolder(int parent, const char* name, bool create);
+// Opens one of Belvane's own folders, `name` below the folder `parent` refers to (`parentPath`, as
+// the failure names it), never through a link; with `create` it is made first, 0700 whatever the
+// umask, when it is missing. It must be ours and writable by nobody else (-1, EACCES otherwise: it is
+// then neither read nor written); one that others may read is closed to them, as its files hold the
+// user's alarms. -1 with `failure` set when it cannot be used.
+int OpenOwnFolder(int parent, const QByteArray& parentPath, const char* name, bool create, IoResult& failure);
 
 // Opens the folder an absolute `path` names, one component at a time from the root, so that no
 // link another user planted is followed: a link is followed only when it is ours or root's, or when
 // the folder it stands in is writable by nobody but its owner (the user or root); its target is
 // walked by the same rule (platform/files/TrustedPath.h). With `create`, each missing folder on the
-// way is made 0700, whatever the umask. -1 (errno set) when a component is missing, is not a
-// folder, or is a link that is refused (EACCES).
-int OpenFolderPath(const QByteArray& path, bool create);
+// way is made 0700, whatever the umask. -1 with `failure` set when a component is missing, is not a
+// folder, or is a link that is refused (EACCES, as the kernel refuses what may not be reached).
+int OpenFolderPath(const QByteArray& path, bool create, IoResult& failure);
 
 // The base folder of Belvane's state: $XDG_STATE_HOME when it is absolute, else .local/state below
 // Home(). Empty without a home.
@@ -38,8 +41,9 @@ QByteArray StateHome();
 // StateHome()/belvane, as bytes; empty without a home.
 QByteArray StateFolder();
 // Opens Belvane's state folder: its parents as OpenFolderPath opens them, the folder itself as
-// OpenOwnFolder does. With `create` whatever is missing is made. -1 (errno set) otherwise; EACCES
-// for a folder that fails the check, which is then never read or written.
-int OpenStateFolder(bool create);
+// OpenOwnFolder does. With `create` whatever is missing is made. -1 with `failure` set otherwise
+// (ENOENT without a home); EACCES for a folder that fails the check, which is then never read or
+// written.
+int OpenStateFolder(bool create, IoResult& failure);
 
 }

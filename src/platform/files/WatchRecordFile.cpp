@@ -173,7 +173,8 @@ BackgroundWriter& Writer()
 QByteArray WatchRecordFile::Read()
 {
     // Only from a folder that is ours and private, and never through a link.
-    const Descriptor folder(UserFolders::OpenStateFolder(false));
+    IoResult failure;
+    const Descriptor folder(UserFolders::OpenStateFolder(false, failure));
     if (folder.Get() < 0)
         return {};
     const Descriptor fd(::openat(folder.Get(), kName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
@@ -200,9 +201,11 @@ IoResult WatchRecordFile::WriteNow(const QByteArray& bytes)
     // A write past the file-size limit must fail with EFBIG, not end the program.
     static const bool sizeSignalIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
     (void)sizeSignalIgnored;
-    const Descriptor folder(UserFolders::OpenStateFolder(true));
+    IoResult failure;
+    const Descriptor folder(UserFolders::OpenStateFolder(true, failure));
     if (folder.Get() < 0) {
-        IoResult failed = IoResult::Failed(errno, TextFromBytes(UserFolders::StateFolder()));
+        // Told of as the state folder, whichever folder on the way failed.
+        IoResult failed = IoResult::Failed(failure.error, TextFromBytes(UserFolders::StateFolder()));
         if (!lastWriteFailed.exchange(true))
             qCWarning(lcFiles).noquote() << "The last-watched record was not written:"
                                          << OneLineBytes(FileErrorMessage(failed));

@@ -212,11 +212,6 @@ QString ErrorText(const Message& message)
     return QString::fromUtf8(message.body.mid(4, length));
 }
 
-QString SystemError(const char* what, int error)
-{
-    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(error)));
-}
-
 const QString kNoAnswer = QStringLiteral("the bus did not answer in time");
 }
 
@@ -230,25 +225,37 @@ bool BoundedBusConnection::CanReach(const QByteArray& address)
     return FirstLocalSocket(address).has_value();
 }
 
-QString BoundedBusConnection::Open(const QByteArray& address, const QDeadlineTimer& deadline)
+IoResult BoundedBusConnection::Failed(int error, const QString& cause) const
+{
+    return IoResult::Failed(error, socketName, cause);
+}
+
+IoResult BoundedBusConnection::SystemFailed(const char* what, int error) const
+{
+    return Failed(
+        error, QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(error))));
+}
+
+IoResult BoundedBusConnection::Open(const QByteArray& address, const QDeadlineTimer& deadline)
 {
     Close();
-    silent = false;
-    const std::optional<LocalSocket> socketName = FirstLocalSocket(address);
-    if (!socketName)
-        return QStringLiteral("the address names no local socket");
+    const std::optional<LocalSocket> socket = FirstLocalSocket(address);
+    socketName = socket ? QString::fromLocal8Bit((socket->abstract ? "@" : "") + socket->name)
+                        : QString::fromLocal8Bit(address);
+    if (!socket)
+        return Failed(EAFNOSUPPORT, QStringLiteral("the address names no local socket"));
     sockaddr_un where {};
     where.sun_family = AF_UNIX;
     const qsizetype room = static_cast<qsizetype>(sizeof where.sun_path) - 1;
-    if (socketName->name.size() > room)
-        return QStringLiteral("the socket's name is too long");
-    char* const name = where.sun_path + (socketName->abstract ? 1 : 0);
-    std::memcpy(name, socketName->name.constData(), static_cast<size_t>(socketName->name.size()));
+    if (socket->name.size() > room)
+        return Failed(ENAMETOOLONG, QStringLiteral("the socket's name is too long"));
+    char* const name = where.sun_path + (socket->abstract ? 1 : 0);
+    std::memcpy(name, socket->name.constData(), static_cast<size_t>(socket->name.size()));
     const auto length = static_cast<socklen_t>(
-        offsetof(sockaddr_un, sun_path) + (socketName->abstract ? 1 : 0) + socketName->name.size() + 1);
+        offsetof(sockaddr_un, sun_path) + (socket->abstract ? 1 : 0) + socket->name.size() + 1);
     fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (fd < 0)
-        return SystemError("socket", errno);
+        return SystemFailed("socket", errno);
     for (;;) {
         if (::connect(fd, reinterpret_cast<const sockaddr*>(&where), length) == 0)
             break;
@@ -261,21 +268,21 @@ QString BoundedBusConnection::Open(const QByteArray& address, const QDeadlineTim
             continue;
         }
         Close();
-        silent = error == EAGAIN;
-        return silent ? kNoAnswer : SystemError("cannot connect", error);
+        return error == EAGAIN ? Failed(ETIMEDOUT, kNoAnswer) : SystemFailed("cannot connect", error);
     }
     // EXTERNAL: the bus reads who we are from the socket; the leading zero byte carries it.
     QByteArray hello(1, '\0');
     hello += "AUTH EXTERNAL " + QByteArray::number(::getuid()).toHex() + "\r\n";
-    QString failure = Send(hello, deadline);
+    IoResult failure = Send(hello, deadline);
     QByteArray line;
-    if (failure.isEmpty())
+    if (failure.Ok())
         failure = ReadLine(line, deadline);
-    if (failure.isEmpty() && !(line == "OK" || line.startsWith("OK ")))
-        failure = QStringLiteral("the bus refused to let us in (%1)").arg(QString::fromLatin1(line.left(80)));
-    if (failure.isEmpty())
+    if (failure.Ok() && !(line == "OK" || line.startsWith("OK ")))
+        failure = Failed(
+            EACCES, QStringLiteral("the bus refused to let us in (%1)").arg(QString::fromLatin1(line.left(80))));
+    if (failure.Ok())
         failure = Send("BEGIN\r\n", deadline);
-    if (!failure.isEmpty()) {
+    if (!failure.Ok()) {
         Close();
         return failure;
     }
@@ -285,54 +292,59 @@ QString BoundedBusConnection::Open(const QByteArray& address, const QDeadlineTim
     call.interface = QStringLiteral("org.freedesktop.DBus");
     call.member = QStringLiteral("Hello");
     const Reply reply = CallMethod(call, deadline);
-    if (reply.kind == Reply::Kind::Return)
-        return {};
+    switch (reply.kind) {
+    case Reply::Kind::Return:
+        return IoResult::Done();
+    case Reply::Kind::Failed:
+        return reply.failure;
+    case Reply::Kind::Error:
+        break;
+    }
     Close();
-    return reply.message.isEmpty() ? reply.errorName : reply.message;
+    return Failed(EPROTO, reply.errorText.isEmpty() ? reply.errorName : reply.errorText);
 }
 
 BoundedBusConnection::Reply BoundedBusConnection::CallMethod(const Call& call, const QDeadlineTimer& deadline)
 {
     Reply reply;
-    silent = false;
     if (fd < 0) {
-        reply.message = QStringLiteral("not connected");
+        reply.failure = Failed(ENOTCONN, QStringLiteral("not connected"));
         return reply;
     }
     const quint32 sent = ++serial;
-    if (const QString failure = Send(MethodCallMessage(sent, call), deadline); !failure.isEmpty()) {
+    if (IoResult failure = Send(MethodCallMessage(sent, call), deadline); !failure.Ok()) {
         Close();
-        reply.message = failure;
+        reply.failure = failure;
         return reply;
     }
     for (;;) {
-        QString failure = Fill(16, deadline);
+        IoResult failure = Fill(16, deadline);
         Message message;
         qsizetype total = 0;
-        if (failure.isEmpty()) {
+        if (failure.Ok()) {
             message.little = buffer[0] == 'l';
             if (buffer[0] != 'l' && buffer[0] != 'B')
-                failure = QStringLiteral("the bus sent something that is not a message");
+                failure = Failed(EPROTO, QStringLiteral("the bus sent something that is not a message"));
         }
-        if (failure.isEmpty()) {
+        if (failure.Ok()) {
             const quint32 bodyLength = U32At(buffer, 4, message.little);
             const quint32 fieldsLength = U32At(buffer, 12, message.little);
             if (bodyLength > kMaxMessageBytes || fieldsLength > kMaxMessageBytes)
-                failure = QStringLiteral("the bus sent a message too long to read");
+                failure = Failed(EMSGSIZE, QStringLiteral("the bus sent a message too long to read"));
             const qsizetype fieldsEnd = 16 + qsizetype { fieldsLength };
             total = Aligned(fieldsEnd, 8) + qsizetype { bodyLength };
-            if (failure.isEmpty())
+            if (failure.Ok())
                 failure = Fill(total, deadline);
-            if (failure.isEmpty() && !ParseFields(buffer, fieldsEnd, message))
-                failure = QStringLiteral("the bus sent a message that does not parse");
-            if (failure.isEmpty()) {
+            if (failure.Ok() && !ParseFields(buffer, fieldsEnd, message))
+                failure = Failed(EBADMSG, QStringLiteral("the bus sent a message that does not parse"));
+            if (failure.Ok()) {
                 message.type = buffer[1];
                 message.body = buffer.mid(Aligned(fieldsEnd, 8), bodyLength);
             }
         }
-        if (!failure.isEmpty()) {
+        if (!failure.Ok()) {
             Close();
-            reply.message = failure;
+            reply.failure = failure;
             return reply;
         }
         buffer.remove(0, total);
@@ -345,12 +357,12 @@ BoundedBusConnection::Reply BoundedBusConnection::CallMethod(const Call& call, c
         }
         reply.kind = Reply::Kind::Error;
         reply.errorName = QString::fromUtf8(message.errorName);
-        reply.message = ErrorText(message);
+        reply.errorText = ErrorText(message);
         return reply;
     }
 }
 
-QString BoundedBusConnection::Send(const QByteArray& bytes, const QDeadlineTimer& deadline)
+IoResult BoundedBusConnection::Send(const QByteArray& bytes, const QDeadlineTimer& deadline)
 {
     qsizetype done = 0;
     while (done < bytes.size()) {
@@ -364,14 +376,14 @@ QString BoundedBusConnection::Send(const QByteArray& bytes, const QDeadlineTimer
         if (written < 0 && errno == EINTR)
             continue;
         if (written < 0 && errno != EAGAIN)
-            return SystemError("cannot write to the bus", errno);
-        if (QString failure = Wait(POLLOUT, deadline); !failure.isEmpty())
+            return SystemFailed("cannot write to the bus", errno);
+        if (IoResult failure = Wait(POLLOUT, deadline); !failure.Ok())
             return failure;
     }
-    return {};
+    return IoResult::Done();
 }
 
-QString BoundedBusConnection::Fill(qsizetype size, const QDeadlineTimer& deadline)
+IoResult BoundedBusConnection::Fill(qsizetype size, const QDeadlineTimer& deadline)
 {
     char chunk[4096];
     while (buffer.size() < size) {
@@ -381,43 +393,41 @@ QString BoundedBusConnection::Fill(qsizetype size, const QDeadlineTimer& deadlin
             continue;
         }
         if (got == 0)
-            return QStringLiteral("the bus closed the connection");
+            return Failed(ECONNRESET, QStringLiteral("the bus closed the connection"));
         if (errno == EINTR)
             continue;
         if (errno != EAGAIN)
-            return SystemError("cannot read from the bus", errno);
-        if (QString failure = Wait(POLLIN, deadline); !failure.isEmpty())
+            return SystemFailed("cannot read from the bus", errno);
+        if (IoResult failure = Wait(POLLIN, deadline); !failure.Ok())
             return failure;
     }
-    return {};
+    return IoResult::Done();
 }
 
-QString BoundedBusConnection::Wait(short events, const QDeadlineTimer& deadline) const
+IoResult BoundedBusConnection::Wait(short events, const QDeadlineTimer& deadline) const
 {
     const qint64 left = deadline.remainingTime();
-    if (left == 0) {
-        silent = true;
-        return kNoAnswer;
-    }
+    if (left == 0)
+        return Failed(ETIMEDOUT, kNoAnswer);
     pollfd waiting { fd, events, 0 };
     const int waitMs = left < 0 ? 1000 : static_cast<int>(std::min<qint64>(left, 1000));
     if (::poll(&waiting, 1, waitMs) < 0 && errno != EINTR)
-        return SystemError("cannot wait for the bus", errno);
-    return {};
+        return SystemFailed("cannot wait for the bus", errno);
+    return IoResult::Done();
 }
 
-QString BoundedBusConnection::ReadLine(QByteArray& line, const QDeadlineTimer& deadline)
+IoResult BoundedBusConnection::ReadLine(QByteArray& line, const QDeadlineTimer& deadline)
 {
     for (;;) {
         const qsizetype end = buffer.indexOf("\r\n");
         if (end >= 0) {
             line = buffer.left(end);
             buffer.remove(0, end + 2);
-            return {};
+            return IoResult::Done();
         }
         if (buffer.size() > kMaxAuthLine)
-            return QStringLiteral("the bus sent a line too long to read");
-        if (QString failure = Fill(buffer.size() + 1, deadline); !failure.isEmpty())
+            return Failed(EMSGSIZE, QStringLiteral("the bus sent a line too long to read"));
+        if (IoResult failure = Fill(buffer.size() + 1, deadline); !failure.Ok())
             return failure;
     }
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "storage/FileErrors.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QString>
@@ -22,8 +24,11 @@ public:
     static bool CanReach(const QByteArray& address);
 
     // Connects to the address's first local socket, authenticates as this user and says Hello, all
-    // before the deadline. Empty on success, otherwise why not.
-    QString Open(const QByteArray& address, const QDeadlineTimer& deadline);
+    // before the deadline. Done, or why not, with the socket's name and in `detail` the cause in
+    // words: the errno of a call that failed, ETIMEDOUT when the bus said nothing before the deadline,
+    // EAFNOSUPPORT for an address without a local socket, EACCES when it refused us, EPROTO, EBADMSG
+    // or EMSGSIZE for what it sent that is no answer, ECONNRESET when it hung up.
+    IoResult Open(const QByteArray& address, const QDeadlineTimer& deadline);
 
     // A method call's arguments in the bus's wire format (little-endian).
     class Arguments {
@@ -54,29 +59,29 @@ public:
         Kind kind = Kind::Failed;
         // For Error: the error's name and its text (the first string argument, if any).
         QString errorName;
-        // For Error, the error's text; for Failed, why no reply came (the deadline, the bus hung up).
-        QString message;
+        QString errorText;
+        // For Failed: why no reply came, as Open tells it (ETIMEDOUT: the bus said nothing in time).
+        IoResult failure;
     };
 
     // Sends the call and waits for its reply, until the deadline at most. After a Failed reply the
     // connection is closed.
     Reply CallMethod(const Call& call, const QDeadlineTimer& deadline);
 
-    // The last Open or CallMethod failed because the bus said nothing before the deadline (as against
-    // a socket nobody listens on, or a bus that refused or hung up).
-    bool Silent() const { return silent; }
-
 private:
-    QString Send(const QByteArray& bytes, const QDeadlineTimer& deadline);
-    // Reads until `buffer` holds at least `size` bytes. Empty on success, otherwise why not.
-    QString Fill(qsizetype size, const QDeadlineTimer& deadline);
-    QString ReadLine(QByteArray& line, const QDeadlineTimer& deadline);
-    // Until the socket is ready for `events` (poll's) or the deadline passes; empty when it may be.
-    QString Wait(short events, const QDeadlineTimer& deadline) const;
+    IoResult Send(const QByteArray& bytes, const QDeadlineTimer& deadline);
+    // Reads until `buffer` holds at least `size` bytes.
+    IoResult Fill(qsizetype size, const QDeadlineTimer& deadline);
+    IoResult ReadLine(QByteArray& line, const QDeadlineTimer& deadline);
+    // Until the socket is ready for `events` (poll's) or the deadline passes; done when it may be.
+    IoResult Wait(short events, const QDeadlineTimer& deadline) const;
+    // A failure on this connection's socket, its cause in words.
+    IoResult Failed(int error, const QString& cause) const;
+    IoResult SystemFailed(const char* what, int error) const;
     void Close();
 
     int fd = -1;
     quint32 serial = 0;
-    mutable bool silent = false;
+    QString socketName;
     QByteArray buffer;
 };

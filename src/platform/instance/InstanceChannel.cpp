@@ -20,7 +20,7 @@ namespace {
 const QString kService = QStringLiteral("org.belvane.Belvane");
 const QString kObjectPath = QStringLiteral("/org/belvane/Belvane");
 const QString kInterface = QStringLiteral("org.belvane.Belvane");
-const QString kErrorRefused = QStringLiteral("org.belvane.Belvane.Error.Refused");
+const QString kRefusedErrorName = QStringLiteral("org.belvane.Belvane.Error.Refused");
 // Time the reply needs back to a caller that gave the running copy until its own deadline.
 constexpr qint64 kReplyMarginMs = 500;
 // Set when no session bus was named at start: what a failed hand-off then says.
@@ -41,15 +41,15 @@ bool IsNotYet(const QString& error)
         || error == QLatin1String("org.freedesktop.DBus.Error.NameHasNoOwner");
 }
 
-// What a failed call's error says to the user.
-QString ReasonFor(const QString& error, const QString& message)
+// What a failed call's error means for the file.
+IoResult FailureFor(const QString& path, const QString& error, const QString& message)
 {
     if (IsNotYet(error))
-        return QStringLiteral("the running copy is not on the session bus");
+        return IoResult::Failed(kErrorNotRunning, path);
     if (error == QLatin1String("org.freedesktop.DBus.Error.NoReply")
         || error == QLatin1String("org.freedesktop.DBus.Error.Timeout"))
-        return QStringLiteral("the running copy did not answer in time; the file will not be opened");
-    return message.isEmpty() ? error : message;
+        return IoResult::Failed(kErrorNoAnswer, path);
+    return IoResult::Failed(kErrorRefused, path, message.isEmpty() ? error : message);
 }
 
 // A D-Bus address value: bytes outside the optionally-escaped set go as %XX.
@@ -65,14 +65,16 @@ InstanceChannel::InstanceChannel(std::function<QString(const QString&)> openHand
 {
 }
 
-bool InstanceChannel::Listen()
+IoResult InstanceChannel::Listen()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return false;
+        return IoResult::Failed(kErrorNoSessionBus, kService, bus.lastError().message());
     if (!bus.registerObject(kObjectPath, this, QDBusConnection::ExportScriptableSlots))
-        return false;
-    return bus.registerService(kService);
+        return IoResult::Failed(EADDRINUSE, kObjectPath, bus.lastError().message());
+    if (!bus.registerService(kService))
+        return IoResult::Failed(EADDRINUSE, kService, bus.lastError().message());
+    return IoResult::Done();
 }
 
 void InstanceChannel::Open(const QByteArray& path)
@@ -92,7 +94,7 @@ void InstanceChannel::OpenBefore(const QByteArray& path, qlonglong deadlineMs)
 void InstanceChannel::Refuse(const QString& reason)
 {
     if (calledFromDBus())
-        sendErrorReply(kErrorRefused, reason);
+        sendErrorReply(kRefusedErrorName, reason);
 }
 
 void InstanceChannel::Take(const QByteArray& path)
@@ -111,16 +113,16 @@ void InstanceChannel::Take(const QByteArray& path)
         Refuse(refused);
 }
 
-QString InstanceChannel::HandOff(const QString& path, const QDeadlineTimer& deadline)
+IoResult InstanceChannel::HandOff(const QString& path, const QDeadlineTimer& deadline)
 {
     if (noBusNamed)
-        return QStringLiteral("there is no session bus (DBUS_SESSION_BUS_ADDRESS is not set)");
+        return IoResult::Failed(kErrorNoSessionBus, path);
     const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     if (!BoundedBusConnection::CanReach(address))
         return HandOffThroughQt(path, deadline);
     BoundedBusConnection bus;
-    if (const QString failure = bus.Open(address, deadline); !failure.isEmpty())
-        return QStringLiteral("the session bus could not be reached: %1").arg(failure);
+    if (const IoResult failure = bus.Open(address, deadline); !failure.Ok())
+        return IoResult::Failed(kErrorBusUnreachable, path, failure.detail);
     // The running copy takes the call only within our wait, less the time its answer needs to get back.
     const qint64 takenBefore = MonotonicMs() + std::max<qint64>(deadline.remainingTime() - kReplyMarginMs, 0);
     BoundedBusConnection::Call call;
@@ -134,11 +136,10 @@ QString InstanceChannel::HandOff(const QString& path, const QDeadlineTimer& dead
         const BoundedBusConnection::Reply reply = bus.CallMethod(call, deadline);
         switch (reply.kind) {
         case BoundedBusConnection::Reply::Kind::Return:
-            return {};
+            return IoResult::Done();
         case BoundedBusConnection::Reply::Kind::Failed:
-            return deadline.hasExpired()
-                ? QStringLiteral("the running copy did not answer in time; the file will not be opened")
-                : QStringLiteral("the session bus failed: %1").arg(reply.message);
+            return deadline.hasExpired() ? IoResult::Failed(kErrorNoAnswer, path)
+                                         : IoResult::Failed(kErrorBusFailed, path, reply.failure.detail);
         case BoundedBusConnection::Reply::Kind::Error:
             break;
         }
@@ -146,16 +147,16 @@ QString InstanceChannel::HandOff(const QString& path, const QDeadlineTimer& dead
             QThread::msleep(kNotYetPauseMs);
             continue;
         }
-        return ReasonFor(reply.errorName, reply.message);
+        return FailureFor(path, reply.errorName, reply.errorText);
     }
 }
 
 // An address of another transport (tcp:, say): Qt's own connection, whose connecting is not bounded.
-QString InstanceChannel::HandOffThroughQt(const QString& path, const QDeadlineTimer& deadline)
+IoResult InstanceChannel::HandOffThroughQt(const QString& path, const QDeadlineTimer& deadline)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
-        return QStringLiteral("there is no session bus: %1").arg(bus.lastError().message());
+        return IoResult::Failed(kErrorNoSessionBus, path, bus.lastError().message());
     const qint64 takenBefore = MonotonicMs() + std::max<qint64>(deadline.remainingTime() - kReplyMarginMs, 0);
     for (;;) {
         QDBusMessage call
@@ -165,12 +166,12 @@ QString InstanceChannel::HandOffThroughQt(const QString& path, const QDeadlineTi
         const QDBusMessage reply
             = bus.call(call, QDBus::Block, static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)));
         if (reply.type() == QDBusMessage::ReplyMessage)
-            return {};
+            return IoResult::Done();
         if (IsNotYet(reply.errorName()) && deadline.remainingTime() > kNotYetPauseMs) {
             QThread::msleep(kNotYetPauseMs);
             continue;
         }
-        return ReasonFor(reply.errorName(), reply.errorMessage());
+        return FailureFor(path, reply.errorName(), reply.errorMessage());
     }
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "storage/FileErrors.h"
+
 #include <QByteArray>
 #include <QDBusContext>
 #include <QDeadlineTimer>
@@ -19,15 +21,17 @@ public:
     // it took the file, otherwise why not, which the caller receives as an error.
     explicit InstanceChannel(std::function<QString(const QString& path)> onOpen, QObject* parent = nullptr);
 
-    // Takes the program's name on the session bus; false without a bus or when the name is taken.
-    bool Listen();
+    // Takes the program's name on the session bus. kErrorNoSessionBus without a bus, EADDRINUSE
+    // when the name (or the object's path) is taken, each with the bus library's words.
+    IoResult Listen();
 
     // The later copy's side: asks the running copy to open an absolute path, waiting until the
     // deadline at most, also for a running copy that has not taken its name yet; on a bus reached by
     // its local socket that bound holds for every step, the connection included. A running copy that
     // reads the call only after the wait (it was stopped) drops it, so a copy that reported failure
-    // never has its file opened later. Needs a QCoreApplication. Empty on success, otherwise why not.
-    static QString HandOff(const QString& path, const QDeadlineTimer& deadline);
+    // never has its file opened later. Needs a QCoreApplication. Done, or why not (HandOffErrorMessage
+    // says it), with the path.
+    static IoResult HandOff(const QString& path, const QDeadlineTimer& deadline);
 
     // Before any bus is used: with no session bus named, libdbus would start a bus daemon of its own
     // for the X display (and leave it running). Names the user's bus socket in the runtime folder
@@ -42,7 +46,7 @@ public slots:
     Q_SCRIPTABLE void OpenBefore(const QByteArray& path, qlonglong deadlineMs);
 
 private:
-    static QString HandOffThroughQt(const QString& path, const QDeadlineTimer& deadline);
+    static IoResult HandOffThroughQt(const QString& path, const QDeadlineTimer& deadline);
     void Take(const QByteArray& path);
     // The caller receives an error with the reason instead of the empty reply.
     void Refuse(const QString& reason);

@@ -5,6 +5,7 @@
 #include "platform/instance/BoundedBusConnection.h"
 
 #include <QDeadlineTimer>
+#include <cerrno>
 #include <thread>
 
 namespace {
@@ -17,14 +18,13 @@ struct Probe {
     const char* variable;
     QByteArray address;
     bool silent = false;
-    QString failure;
 };
 
 void Run(Probe& probe, const QDeadlineTimer& deadline)
 {
     BoundedBusConnection bus;
-    probe.failure = bus.Open(probe.address, deadline);
-    probe.silent = !probe.failure.isEmpty() && bus.Silent();
+    // Only a bus that said nothing in time is kept off: any other failure Qt finds out at once.
+    probe.silent = bus.Open(probe.address, deadline).error == ETIMEDOUT;
 }
 }
 

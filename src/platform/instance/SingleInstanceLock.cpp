@@ -19,23 +19,27 @@ namespace {
 constexpr const char* kCacheFolder = ".cache";
 constexpr const char* kLockFolder = "belvane";
 
-// The lock folder, open, and its path; -1 when there is no safe one.
-int OpenLockFolder(QByteArray* path)
+// The lock folder, open, and its path; -1 with `failure` set when there is no safe one.
+int OpenLockFolder(QByteArray& path, IoResult& failure)
 {
     const QByteArray home = UserFolders::Home();
-    if (home.isEmpty())
+    if (home.isEmpty()) {
+        failure = IoResult::Failed(ENOENT, QString(), QStringLiteral("no home folder of ours"));
         return -1;
+    }
     // ~/.cache is often a link the user made to another disk: followed when it is the user's own.
     const QByteArray cache = home + '/' + kCacheFolder;
-    const int cacheFd = UserFolders::OpenFolderPath(cache, true);
+    const int cacheFd = UserFolders::OpenFolderPath(cache, true, failure);
     if (cacheFd < 0)
         return -1;
     struct stat info { };
-    const bool usable = ::fstat(cacheFd, &info) == 0 && UserFolders::IsPrivate(info);
-    const int lockFd = usable ? UserFolders::OpenOwnFolder(cacheFd, kLockFolder, true) : -1;
+    int lockFd = -1;
+    if (::fstat(cacheFd, &info) != 0 || !UserFolders::IsPrivate(info))
+        failure = IoResult::Failed(EACCES, QFile::decodeName(cache));
+    else
+        lockFd = UserFolders::OpenOwnFolder(cacheFd, cache, kLockFolder, true, failure);
     ::close(cacheFd);
-    if (lockFd >= 0 && path)
-        *path = cache + '/' + kLockFolder;
+    path = cache + '/' + kLockFolder;
     return lockFd;
 }
 
@@ -66,7 +70,8 @@ SingleInstanceLock::~SingleInstanceLock()
 QString SingleInstanceLock::RuntimeDirectory()
 {
     QByteArray path;
-    const int folder = OpenLockFolder(&path);
+    IoResult failure;
+    const int folder = OpenLockFolder(path, failure);
     if (folder < 0)
         return {};
     ::close(folder);
@@ -78,21 +83,25 @@ QString SingleInstanceLock::FileName() const
     return name + QFile::decodeName(HostSuffix());
 }
 
-SingleInstanceLock::Result SingleInstanceLock::Acquire()
+IoResult SingleInstanceLock::Acquire()
 {
-    const int folder = OpenLockFolder(nullptr);
+    QByteArray path;
+    IoResult failure;
+    const int folder = OpenLockFolder(path, failure);
     if (folder < 0)
-        return Result::Unavailable;
+        return failure;
     const QByteArray file = QFile::encodeName(FileName());
+    const QString lockFile = QFile::decodeName(path + '/' + file);
     // O_CLOEXEC: a child process must not inherit the lock and keep it after we are gone.
     fd = ::openat(folder, file.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    const int openError = errno;
     ::close(folder);
     if (fd < 0)
-        return Result::Unavailable;
+        return IoResult::Failed(openError, lockFile);
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-        return Result::Acquired;
+        return IoResult::Done();
     const int error = errno;
     ::close(fd);
     fd = -1;
-    return error == EWOULDBLOCK ? Result::AlreadyRunning : Result::Unavailable;
+    return IoResult::Failed(error, lockFile);
 }

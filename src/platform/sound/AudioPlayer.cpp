@@ -35,33 +35,33 @@ AudioPlayer::~AudioPlayer()
     output->Remove(this);
 }
 
-bool AudioPlayer::Open(const QString& path)
+IoResult AudioPlayer::Open(const QString& path)
 {
     if (!SoundLibraries::Sndfile()) {
         output->ReportNoOutput(QStringLiteral("libsndfile.so.1, which decodes the sounds, could not be loaded"));
-        return false;
+        return IoResult::Failed(kErrorNoSoundLibrary, path);
     }
     // The file is read here, not under the lock, so the server's thread goes on meanwhile.
     auto opened = std::make_shared<SoundDecoder>();
-    const SoundDecoder::OpenResult result = opened->Open(path);
+    const IoResult result = opened->Open(path);
     std::shared_ptr<SoundDecoder> previous;
     {
         SoundOutput::Lock lock(*output);
         Halt(Mode::Stopped);
         restFrame = 0;
         reported = false;
-        previous = std::exchange(decoder, result == SoundDecoder::OpenResult::Ok ? std::move(opened) : nullptr);
+        previous = std::exchange(decoder, result.Ok() ? std::move(opened) : nullptr);
         rate = decoder ? decoder->SampleRate() : 0;
         channels = decoder ? decoder->Channels() : 0;
         totalFrames = decoder ? decoder->Frames() : 0;
     }
     // The sound it replaces is closed outside the lock too.
     previous.reset();
-    if (result != SoundDecoder::OpenResult::Ok) {
-        output->ReportOpenError(result, path);
-        return false;
+    if (!result.Ok()) {
+        output->ReportOpenError(result);
+        return result;
     }
-    return true;
+    return IoResult::Done();
 }
 
 void AudioPlayer::Play()

@@ -22,7 +22,7 @@ public:
     AudioPlayer(const AudioPlayer&) = delete;
     AudioPlayer& operator=(const AudioPlayer&) = delete;
 
-    bool Open(const QString& path) override;
+    IoResult Open(const QString& path) override;
     void Play() override;
     void SeekToStart() override;
     void Stop() override;

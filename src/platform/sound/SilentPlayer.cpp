@@ -15,21 +15,21 @@ SilentPlayer::SilentPlayer(std::shared_ptr<SoundOutput> soundOutput)
 
 SilentPlayer::~SilentPlayer() = default;
 
-bool SilentPlayer::Open(const QString& path)
+IoResult SilentPlayer::Open(const QString& path)
 {
     decoder.reset();
     if (!SoundLibraries::Sndfile()) {
         output->ReportNoOutput(QStringLiteral("libsndfile.so.1, which decodes the sounds, could not be loaded"));
-        return false;
+        return IoResult::Failed(kErrorNoSoundLibrary, path);
     }
     auto opened = std::make_unique<SoundDecoder>();
-    const SoundDecoder::OpenResult result = opened->Open(path);
-    if (result != SoundDecoder::OpenResult::Ok) {
-        output->ReportOpenError(result, path);
-        return false;
+    const IoResult result = opened->Open(path);
+    if (!result.Ok()) {
+        output->ReportOpenError(result);
+        return result;
     }
     decoder = std::move(opened);
-    return true;
+    return IoResult::Done();
 }
 
 void SilentPlayer::Play()

@@ -17,7 +17,7 @@ public:
     SilentPlayer(const SilentPlayer&) = delete;
     SilentPlayer& operator=(const SilentPlayer&) = delete;
 
-    bool Open(const QString& path) override;
+    IoResult Open(const QString& path) override;
     void Play() override;
     void SeekToStart() override { }
     void Stop() override { }

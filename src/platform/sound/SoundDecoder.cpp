@@ -20,10 +20,18 @@ const SndfileFunctions& Sf()
 // The highest rate a sound server accepts.
 constexpr int kMaxSampleRate = 384000;
 
-// A regular file within the bound of what the program reads.
-bool PlayableKind(const struct stat& info)
+// 0 for a regular file within the bound of what the program reads, else what it is.
+int UnplayableKind(const struct stat& info)
 {
-    return S_ISREG(info.st_mode) && info.st_size <= kMaxReadBytes;
+    if (S_ISREG(info.st_mode))
+        return info.st_size <= kMaxReadBytes ? 0 : kErrorFileTooLarge;
+    if (S_ISDIR(info.st_mode))
+        return kErrorIsFolder;
+    if (S_ISFIFO(info.st_mode))
+        return kErrorIsPipe;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return kErrorIsDevice;
+    return kErrorNotRegularFile;
 }
 }
 
@@ -32,30 +40,31 @@ SoundDecoder::~SoundDecoder()
     Close();
 }
 
-SoundDecoder::OpenResult SoundDecoder::Open(const QString& path)
+IoResult SoundDecoder::Open(const QString& path)
 {
     Close();
     if (!SoundLibraries::Sndfile())
-        return OpenResult::NotASound;
+        return IoResult::Failed(kErrorNotASound, path);
     const QByteArray name = QFile::encodeName(path);
     // Looked at before it is opened: opening a pipe or a device can wait for good.
     struct stat info { };
     if (::stat(name.constData(), &info) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? OpenResult::NotFound : OpenResult::Unreadable;
-    if (!PlayableKind(info))
-        return OpenResult::Unreadable;
+        return IoResult::Failed(errno, path);
+    if (const int refused = UnplayableKind(info))
+        return IoResult::Failed(refused, path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR ? OpenResult::NotFound : OpenResult::Unreadable;
+        return IoResult::Failed(errno, path);
     // The name may lead somewhere else by now; what counts is what was opened.
-    if (::fstat(fd, &info) != 0 || !PlayableKind(info)) {
+    const int refused = ::fstat(fd, &info) != 0 ? errno : UnplayableKind(info);
+    if (refused != 0) {
         ::close(fd);
-        return OpenResult::Unreadable;
+        return IoResult::Failed(refused, path);
     }
     SF_INFO format {};
     SNDFILE* opened = Sf().sf_open_fd(fd, SFM_READ, &format, SF_TRUE);
     if (!opened)
-        return OpenResult::NotASound;
+        return IoResult::Failed(kErrorNotASound, path);
     // A header without samples would ring in silence: the first frame must decode.
     const bool formatUsable = format.channels >= 1 && format.samplerate >= 1 && format.samplerate <= kMaxSampleRate;
     if (formatUsable)
@@ -63,7 +72,7 @@ SoundDecoder::OpenResult SoundDecoder::Open(const QString& path)
     if (!formatUsable || format.frames == 0 || Sf().sf_readf_short(opened, mixBuffer.data(), 1) != 1
         || Sf().sf_seek(opened, 0, SEEK_SET) != 0) {
         Sf().sf_close(opened);
-        return OpenResult::NotASound;
+        return IoResult::Failed(kErrorNotASound, path);
     }
     file = opened;
     sampleRate = format.samplerate;
@@ -71,7 +80,7 @@ SoundDecoder::OpenResult SoundDecoder::Open(const QString& path)
     outputChannels = fileChannels <= 2 ? fileChannels : 1;
     frames = format.frames > 0 && format.frames < SF_COUNT_MAX ? format.frames : 0;
     position = 0;
-    return OpenResult::Ok;
+    return IoResult::Done();
 }
 
 void SoundDecoder::Close()

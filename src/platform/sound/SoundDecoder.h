@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/sound/DecodeAhead.h"
+#include "storage/FileErrors.h"
 
 #include <QString>
 #include <cstdint>
@@ -13,14 +14,15 @@ struct sf_private_tag;
 // a file with more channels is mixed down to mono.
 class SoundDecoder final : public SampleSource {
 public:
-    enum class OpenResult { Ok, NotFound, Unreadable, NotASound };
-
     SoundDecoder() = default;
     ~SoundDecoder() override;
     SoundDecoder(const SoundDecoder&) = delete;
     SoundDecoder& operator=(const SoundDecoder&) = delete;
 
-    OpenResult Open(const QString& path);
+    // Done, or why the file cannot be played: the errno of a file that cannot be read (ENOENT or
+    // ENOTDIR when it is not there), the kind of a file that is no regular one or too large, or
+    // kErrorNotASound, all with the path.
+    IoResult Open(const QString& path);
     void Close();
     bool IsOpen() const { return file != nullptr; }
 

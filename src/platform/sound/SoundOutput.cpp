@@ -17,20 +17,6 @@ const PulseFunctions& Pa()
     return *SoundLibraries::Pulse();
 }
 
-QString OpenErrorText(SoundDecoder::OpenResult result, const QString& path)
-{
-    switch (result) {
-    case SoundDecoder::OpenResult::NotFound:
-        return QStringLiteral("The sound file %1 was not found.").arg(path);
-    case SoundDecoder::OpenResult::Unreadable:
-        return QStringLiteral("The sound file %1 could not be read.").arg(path);
-    case SoundDecoder::OpenResult::NotASound:
-    case SoundDecoder::OpenResult::Ok:
-        break;
-    }
-    return QStringLiteral("The file %1 cannot be played: it is not a wave or MP3 sound, or it is damaged.").arg(path);
-}
-
 const QString kNoOutputText = QStringLiteral("No sound output is available, so Belvane's sounds cannot be heard.");
 
 // The outputs whose thread runs. exit() (from a library, or Qt's when the display is lost) destroys
@@ -182,9 +168,9 @@ void SoundOutput::PostNoOutput(const QString& cause)
         Qt::QueuedConnection);
 }
 
-void SoundOutput::ReportOpenError(SoundDecoder::OpenResult result, const QString& path)
+void SoundOutput::ReportOpenError(const IoResult& failure)
 {
-    const QString text = OpenErrorText(result, path);
+    const QString text = SoundFileErrorMessage(failure);
     qCWarning(lcSound).noquote() << text;
     messages.ShowErrorNonBlocking(text);
 }

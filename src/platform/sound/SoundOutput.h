@@ -60,7 +60,7 @@ public:
     void PostNoOutput(const QString& cause);
 
     // On the players' thread: why a sound file did not open.
-    void ReportOpenError(SoundDecoder::OpenResult result, const QString& path);
+    void ReportOpenError(const IoResult& failure);
     // Without the sound libraries nothing can be heard; said and logged once for the run, on the
     // players' thread.
     void ReportNoOutput(const QString& cause);
