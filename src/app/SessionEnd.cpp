@@ -4,7 +4,6 @@
 #include "model/ByteText.h"
 #include "platform/Logging.h"
 #include "platform/desktop/SessionEvents.h"
-#include "platform/files/SaveInProgress.h"
 #include "storage/AlarmFile.h"
 #include "storage/FileErrors.h"
 #include "ui/AlarmDlg.h"
@@ -139,7 +138,7 @@ bool SessionEnd::KeepUnsavedAlarms()
 
 void SessionEnd::KeepSaveInProgress(IRecoveryFiles& recoveryFiles)
 {
-    const SaveInProgress::Snapshot save = SaveInProgress::Current();
+    const IRecoveryFiles::Save save = recoveryFiles.SaveBeingWritten();
     if (!save.saving)
         return;
     IRecoveryFiles::Kept kept;

@@ -3,7 +3,6 @@
 
 #include "model/ByteText.h"
 #include "platform/Logging.h"
-#include "platform/files/SaveInProgress.h"
 #include "storage/AlarmFile.h"
 #include "storage/FileErrors.h"
 #include "ui/AlarmListModel.h"
@@ -187,15 +186,13 @@ bool CAlarmDlg::SaveAlarms()
 {
     if (alarmFilePath.isEmpty())
         return SaveAlarmsAs();
-    IoResult result;
-    {
-        const QByteArray bytes = WriteAlarmFile(events);
-        // An end that cannot wait for a slow disk still finds these bytes.
-        const SaveInProgress saving(alarmFilePath, bytes);
-        // Written beside the file and renamed over it, so a failure leaves the old file whole; only
-        // while the name still leads to the file that was opened or saved.
-        result = platform.files.Replace(alarmFilePath, bytes, alarmFileIdentity);
-    }
+    const QByteArray bytes = WriteAlarmFile(events);
+    // An end that cannot wait for a slow disk still finds these bytes.
+    platform.recoveryFiles.BeginSave(alarmFilePath, bytes);
+    // Written beside the file and renamed over it, so a failure leaves the old file whole; only
+    // while the name still leads to the file that was opened or saved.
+    const IoResult result = platform.files.Replace(alarmFilePath, bytes, alarmFileIdentity);
+    platform.recoveryFiles.EndSave();
     if (!result.Ok()) {
         const QString text = FileErrorMessage(result);
         qCWarning(lcFiles).noquote() << "The alarms were not saved:" << OneLineBytes(text);
