@@ -118,7 +118,8 @@ bool CAlarmApp::InitInstance()
     }
     // Any other failure: run as the first copy, without the protection.
     if (!locked.Ok())
-        qCWarning(lcSession).noquote() << "running without the single-instance lock:" << IoErrorLine(locked);
+        qCWarning(lcSession).noquote() << "running without the single-instance lock:"
+                                       << OneLineBytes(IoErrorLine(locked));
 
     // Before Qt makes its threads and touches the bus.
     TerminationSignals::TakeOverBeforeThreads();
@@ -157,7 +158,8 @@ bool CAlarmApp::InitInstance()
                     = LeftOverCopies::ClaimAtStart(platform.Get().recoveryFiles, platform.Get().messages, file);
                 // Listening first: a later copy need not wait for an error box about this file.
                 if (const IoResult listening = channel.Listen(); !listening.Ok())
-                    qCInfo(lcSession).noquote() << "later copies cannot hand files over:" << IoErrorLine(listening);
+                    qCInfo(lcSession).noquote()
+                        << "later copies cannot hand files over:" << OneLineBytes(IoErrorLine(listening));
                 if (!toOpen.isEmpty())
                     dialog.OpenDocumentFile(toOpen);
             },

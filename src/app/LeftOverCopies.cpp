@@ -2,6 +2,7 @@
 #include "app/LeftOverCopies.h"
 
 #include "model/ByteText.h"
+#include "platform/Logging.h"
 #include "platform/MessageBoxes.h"
 #include "platform/RecoveryFiles.h"
 
@@ -43,8 +44,11 @@ QString ClaimAtStart(IRecoveryFiles& recoveryFiles, IMessageBoxes& messages, con
     QStringList interrupted;
     for (const IRecoveryFiles::Kept& save : recoveryFiles.ClaimInterruptedSaves(file))
         interrupted.push_back(save.path);
-    if (!leftOvers.isEmpty() || !interrupted.isEmpty())
-        messages.ShowNoticeNonBlocking(QStringLiteral("Belvane"), LeftOversNotice(leftOvers, interrupted, file));
+    if (!leftOvers.isEmpty() || !interrupted.isEmpty()) {
+        const QString notice = LeftOversNotice(leftOvers, interrupted, file);
+        qCWarning(lcFiles).noquote() << "Copies an earlier run left:" << OneLineBytes(notice);
+        messages.ShowNoticeNonBlocking(QStringLiteral("Belvane"), notice);
+    }
     return toOpen;
 }
 

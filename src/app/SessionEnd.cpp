@@ -4,7 +4,6 @@
 #include "model/ByteText.h"
 #include "platform/Logging.h"
 #include "platform/desktop/SessionEvents.h"
-#include "platform/files/SaveInProgress.h"
 #include "storage/AlarmFile.h"
 #include "storage/FileErrors.h"
 #include "ui/AlarmDlg.h"
@@ -127,32 +126,42 @@ bool SessionEnd::KeepUnsavedAlarms()
     if (outcome.path.isEmpty()) {
         std::fprintf(stderr, "belvane: the unsaved alarms could be kept nowhere\n");
         qCWarning(lcFiles).noquote() << "the unsaved alarms could be kept nowhere:"
-                                     << failures.join(QStringLiteral("; "));
+                                     << OneLineBytes(failures.join(QStringLiteral("; ")));
         keptRevision.reset();
         return false;
     }
     std::fprintf(stderr, "belvane: the unsaved alarms were kept in %s\n", OneLineBytes(outcome.path).constData());
-    qCInfo(lcFiles).noquote() << "the unsaved alarms were kept in" << outcome.path;
+    qCInfo(lcFiles).noquote() << "the unsaved alarms were kept in" << OneLineBytes(outcome.path);
     keptRevision = revision;
     return true;
 }
 
 void SessionEnd::KeepSaveInProgress(IRecoveryFiles& recoveryFiles)
 {
-    const SaveInProgress::Snapshot save = SaveInProgress::Current();
+    const IRecoveryFiles::Save save = recoveryFiles.SaveBeingWritten();
     if (!save.saving)
         return;
     IRecoveryFiles::Kept kept;
     const IRecoveryFiles::Outcome outcome = recoveryFiles.WriteUnflushed(save.bytes, save.alarmFile, kept);
     // Paths byte for byte, as the file system has them.
-    for (const IoResult& failure : outcome.failures)
+    QStringList failures;
+    for (const IoResult& failure : outcome.failures) {
+        failures.push_back(IoErrorLine(failure));
         std::fprintf(stderr, "belvane: the alarms being saved could not be kept in %s\n",
-            OneLineBytes(IoErrorLine(failure)).constData());
-    if (outcome.path.isEmpty())
+            OneLineBytes(failures.back()).constData());
+    }
+    if (outcome.path.isEmpty()) {
         std::fprintf(stderr,
             "belvane: the save of %s did not finish, and the alarms it was writing could be kept nowhere\n",
             OneLineBytes(save.alarmFile).constData());
-    else
+        qCWarning(lcFiles).noquote() << "the save of" << OneLineBytes(save.alarmFile)
+                                     << "did not finish, and the alarms it was writing could be kept nowhere:"
+                                     << OneLineBytes(failures.join(QStringLiteral("; ")));
+    } else {
         std::fprintf(stderr, "belvane: the save of %s did not finish; the alarms it was writing were kept in %s\n",
             OneLineBytes(save.alarmFile).constData(), OneLineBytes(outcome.path).constData());
+        qCWarning(lcFiles).noquote() << "the save of" << OneLineBytes(save.alarmFile)
+                                     << "did not finish; the alarms it was writing were kept in"
+                                     << OneLineBytes(outcome.path);
+    }
 }

@@ -98,8 +98,7 @@ void CAlarmDlg::TellMissedAlarms(const std::vector<WallRange>& ranges, Cause cau
         last = std::max(last, range.last);
     for (const MissedAlarm& alarm : missed) {
         AppendLogEntry(logText, alarm.latest.texts.date, alarm.latest.texts.time, MissedLogMessage(alarm));
-        QString message = TextPrefixFromBytes(alarm.message, 200);
-        message.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QString message = QString::fromUtf8(OneLineBytes(TextPrefixFromBytes(alarm.message, 200)));
         qCWarning(lcEngine).noquote() << QStringLiteral("Missed %1 time(s), last due %2 %3, while %4: %5")
                                              .arg(alarm.count)
                                              .arg(QString::fromLatin1(alarm.latest.texts.date),

@@ -2,6 +2,7 @@
 #include "ui/AlarmDlg.h"
 
 #include "engine/SoundPath.h"
+#include "platform/Logging.h"
 
 #include <QFile>
 
@@ -45,10 +46,20 @@ void CAlarmDlg::StartAlarmSound(const QByteArray& soundFile)
     IMediaPlayer& player = AlarmPlayer();
     const QString path = PlayablePath(soundFile);
     if (!player.Open(path).Ok()) {
-        // The player has reported the error; the reminder must still be heard.
+        // The player has reported why; the reminder must still be heard.
         const QString tone = DefaultTonePath(SoundDataDirs(), SoundFileExists);
-        if (tone.isEmpty() || tone == path || !player.Open(tone).Ok())
+        if (tone.isEmpty() || tone == path || !player.Open(tone).Ok()) {
+            const QString why = tone.isEmpty() ? QStringLiteral("no fallback tone is installed")
+                : tone == path                 ? QStringLiteral("it is the fallback tone")
+                                               : QStringLiteral("neither did the fallback tone \"%1\"").arg(tone);
+            const QString silent
+                = QStringLiteral("The alarm's sound \"%1\" did not open and %2: the reminder is silent");
+            qCWarning(lcSound).noquote() << silent.arg(path, why);
             return;
+        }
+        const QString fallback
+            = QStringLiteral("The alarm's sound \"%1\" did not open: the fallback tone \"%2\" plays");
+        qCWarning(lcSound).noquote() << fallback.arg(path, tone);
     }
     player.Play();
 }

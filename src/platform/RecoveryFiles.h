@@ -44,4 +44,16 @@ public:
     // What saves into the alarm file's folder were writing when they were cut short (the process was
     // killed), moved aside the same way.
     virtual QList<Kept> ClaimInterruptedSaves(const QString& alarmFile) = 0;
+
+    // The save of an alarm file the GUI thread is writing now, with its bytes, from BeginSave until
+    // EndSave: an end that cannot wait for a slow disk still finds them (SaveBeingWritten, from any
+    // thread, of any object of the kind) and keeps them with WriteUnflushed. One save at a time.
+    struct Save {
+        QString alarmFile;
+        QByteArray bytes;
+        bool saving = false;
+    };
+    virtual void BeginSave(const QString& alarmFile, const QByteArray& bytes) = 0;
+    virtual void EndSave() = 0;
+    virtual Save SaveBeingWritten() = 0;
 };

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/AlarmDlg.h"
 
+#include "model/ByteText.h"
 #include "platform/Logging.h"
-#include "platform/files/SaveInProgress.h"
 #include "storage/AlarmFile.h"
 #include "storage/FileErrors.h"
 #include "ui/AlarmListModel.h"
@@ -141,7 +141,9 @@ bool CAlarmDlg::OpenAlarmFile(const QString& path)
     QByteArray bytes;
     FileIdentity opened;
     if (const IoResult read = platform.files.ReadAll(path, bytes, &opened); !read.Ok()) {
-        platform.messages.ShowError(FileErrorMessage(read));
+        const QString text = FileErrorMessage(read);
+        qCWarning(lcFiles).noquote() << "The alarms were not opened:" << OneLineBytes(text);
+        platform.messages.ShowError(text);
         return false;
     }
     // Memory for the new list is taken before the old one goes, so that running out of it is reported
@@ -152,7 +154,9 @@ bool CAlarmDlg::OpenAlarmFile(const QString& path)
         bytes = QByteArray();
         events.Reserve(static_cast<std::int32_t>(read.size()));
     } catch (const std::bad_alloc&) {
-        platform.messages.ShowError(FileErrorMessage(ENOMEM, path));
+        const QString text = FileErrorMessage(ENOMEM, path);
+        qCWarning(lcFiles).noquote() << "The alarms were not opened:" << OneLineBytes(text);
+        platform.messages.ShowError(text);
         return false;
     }
     alarmFilePath = path;
@@ -182,18 +186,16 @@ bool CAlarmDlg::SaveAlarms()
 {
     if (alarmFilePath.isEmpty())
         return SaveAlarmsAs();
-    IoResult result;
-    {
-        const QByteArray bytes = WriteAlarmFile(events);
-        // An end that cannot wait for a slow disk still finds these bytes.
-        const SaveInProgress saving(alarmFilePath, bytes);
-        // Written beside the file and renamed over it, so a failure leaves the old file whole; only
-        // while the name still leads to the file that was opened or saved.
-        result = platform.files.Replace(alarmFilePath, bytes, alarmFileIdentity);
-    }
+    const QByteArray bytes = WriteAlarmFile(events);
+    // An end that cannot wait for a slow disk still finds these bytes.
+    platform.recoveryFiles.BeginSave(alarmFilePath, bytes);
+    // Written beside the file and renamed over it, so a failure leaves the old file whole; only
+    // while the name still leads to the file that was opened or saved.
+    const IoResult result = platform.files.Replace(alarmFilePath, bytes, alarmFileIdentity);
+    platform.recoveryFiles.EndSave();
     if (!result.Ok()) {
         const QString text = FileErrorMessage(result);
-        qCWarning(lcFiles).noquote() << "The alarms were not saved:" << text;
+        qCWarning(lcFiles).noquote() << "The alarms were not saved:" << OneLineBytes(text);
         platform.messages.ShowError(text);
         return false;
     }

@@ -20,14 +20,21 @@ QString CAlarmDlg::HandOffFile(const QString& path)
 {
     // Taken now, it could only be dropped: the copy hears so.
     if (exiting || handOffsRefused) {
-        qCWarning(lcSession).noquote() << "a hand-off of" << path << "was refused: the program is ending";
+        qCWarning(lcSession).noquote() << "a hand-off of" << OneLineBytes(path) << "was refused: the program is ending";
         return QStringLiteral("the running copy is ending and will not open it");
     }
-    if (handOffs.size() >= kMaxWaitingHandOffs)
+    if (handOffs.size() >= kMaxWaitingHandOffs) {
+        // A client calling in a loop would otherwise fill the log as it would have filled memory.
+        if (!std::exchange(handOffQueueFullLogged, true))
+            qCWarning(lcSession).noquote()
+                << "a hand-off of" << OneLineBytes(path) << "was refused:" << kMaxWaitingHandOffs
+                << "files are already waiting to be opened; the next refusals go unlogged until one is taken";
         return QStringLiteral("%1 files are already waiting to be opened; %2 was not taken")
             .arg(kMaxWaitingHandOffs)
             .arg(path);
+    }
     handOffs.push_back(path);
+    handOffQueueFullLogged = false;
     PostHandOffs();
     return {};
 }
@@ -40,7 +47,8 @@ void CAlarmDlg::RefuseHandOffs()
         std::fprintf(stderr,
             "belvane: %s was handed over by another copy and will not be opened: the program is ending\n",
             OneLineBytes(path).constData());
-        qCWarning(lcSession).noquote() << path << "was handed over and will not be opened: the program is ending";
+        qCWarning(lcSession).noquote() << OneLineBytes(path)
+                                       << "was handed over and will not be opened: the program is ending";
     }
     handOffs.clear();
 }
@@ -101,6 +109,7 @@ void CAlarmDlg::ShowHandOffFailures(const QStringList& failures)
     if (failures.isEmpty())
         return;
     if (failures.size() == 1) {
+        qCWarning(lcSession).noquote() << "a file handed over was not opened:" << OneLineBytes(failures.front());
         platform.messages.ShowError(failures.front());
         return;
     }
@@ -109,5 +118,7 @@ void CAlarmDlg::ShowHandOffFailures(const QStringList& failures)
         text += QLatin1Char('\n') + failures[i];
     if (failures.size() > kMaxNamedFailures)
         text += QStringLiteral("\nand %1 more.").arg(failures.size() - kMaxNamedFailures);
+    // One line, as the box is one: its line breaks written as \n.
+    qCWarning(lcSession).noquote() << OneLineBytes(text);
     platform.messages.ShowError(text);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/AlarmDlg.h"
 
+#include "model/ByteText.h"
 #include "platform/Logging.h"
 #include "storage/EventLog.h"
 #include "storage/FileErrors.h"
@@ -37,7 +38,7 @@ void CAlarmDlg::OnSaveLogs()
     const IoResult result = platform.files.Replace(logFilePath, LogFileBytes(logText), logFileIdentity);
     if (!result.Ok()) {
         const QString text = FileErrorMessage(result);
-        qCWarning(lcFiles).noquote() << "The log was not saved:" << text;
+        qCWarning(lcFiles).noquote() << "The log was not saved:" << OneLineBytes(text);
         platform.messages.ShowError(text);
     }
 }

@@ -356,6 +356,8 @@ private:
     // storage/AlarmDlgHandOffs.cpp: the files handed over and not yet opened, in order; whether Exit
     // is asking or saving, and whether the program is ending, when none is taken.
     std::deque<QString> handOffs;
+    // A refusal of a full queue was logged; the rest, until it has room again, are not.
+    bool handOffQueueFullLogged = false;
     bool handOffsPosted = false;
     bool openingHandOffs = false;
     bool exiting = false;

@@ -198,6 +198,8 @@ IoResult FakeFileAccess::ReadAll(const QString& path, QByteArray& bytes, FileIde
 IoResult FakeFileAccess::Replace(const QString& path, const QByteArray& bytes, FileIdentity& file)
 {
     ++writes;
+    if (const std::function<void()> during = std::exchange(duringNextWrite, nullptr))
+        during();
     if (const int error = std::exchange(failNextWrite, 0))
         return IoResult::Failed(error, path);
     return real.Replace(path, bytes, file);
@@ -397,4 +399,15 @@ QList<IRecoveryFiles::Kept> FakeRecoveryFiles::ClaimInterruptedSaves(const QStri
 {
     claimedFor.push_back(alarmFile);
     return std::exchange(interruptedSaves, {});
+}
+
+void FakeRecoveryFiles::BeginSave(const QString& alarmFile, const QByteArray& bytes)
+{
+    save = { alarmFile, bytes, true };
+    savesBegun.push_back(alarmFile);
+}
+
+void FakeRecoveryFiles::EndSave()
+{
+    save = {};
 }

@@ -117,6 +117,8 @@ public:
     int failNextWrite = 0;
     int reads = 0;
     int writes = 0;
+    // Runs inside the next write, before it is done (an end that comes while a save is on the disk).
+    std::function<void()> duringNextWrite;
 
 private:
     PosixFileAccess real;
@@ -360,7 +362,13 @@ public:
     void Discard(Kept& kept) override;
     QList<Kept> ClaimLeftOvers(const QString& alarmFile) override;
     QList<Kept> ClaimInterruptedSaves(const QString& alarmFile) override;
+    void BeginSave(const QString& alarmFile, const QByteArray& bytes) override;
+    void EndSave() override;
+    Save SaveBeingWritten() override { return save; }
 
+    // The save marked now, and the alarm file of every save begun, in order.
+    Save save;
+    QStringList savesBegun;
     // The copies written and not discarded, by path.
     std::map<QString, QByteArray> copies;
     // errno with which every place refuses a copy (0: the state folder takes it).

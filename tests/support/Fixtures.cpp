@@ -12,7 +12,7 @@
 
 namespace Fixtures {
 
-AlarmEvent Alarm(
+AlarmEvent Record(
     std::int32_t repeatCode, const QByteArray& dateText, const QByteArray& timeText, const QByteArray& message)
 {
     AlarmEvent event;
@@ -21,6 +21,48 @@ AlarmEvent Alarm(
     event.dateText = dateText;
     event.timeText = timeText;
     event.message = message;
+    event.soundFile = message + ".wav";
+    event.killMinutes = kKillChoices.front().minutes;
+    return event;
+}
+
+AlarmEvent Once(const QByteArray& dateText, const QByteArray& timeText, const QByteArray& message)
+{
+    return Record(kRepeatOnce, dateText, timeText, message);
+}
+
+AlarmEvent Daily(const QByteArray& timeText, const QByteArray& message)
+{
+    return Record(kRepeatDaily, "Daily", timeText, message);
+}
+
+AlarmEvent Weekly(std::int32_t repeatCode, const QByteArray& timeText, const QByteArray& message)
+{
+    return Record(repeatCode, kWeeklyChoices.at(static_cast<std::size_t>(repeatCode)).text, timeText, message);
+}
+
+AlarmEvent WithSound(AlarmEvent event, const QByteArray& soundFile)
+{
+    event.soundFile = soundFile;
+    return event;
+}
+
+AlarmEvent WithPrompt(AlarmEvent event)
+{
+    event.autoAlert = 1;
+    return event;
+}
+
+AlarmEvent WithKill(AlarmEvent event, std::int32_t minutes)
+{
+    event.autoKill = 1;
+    event.killMinutes = minutes;
+    return event;
+}
+
+AlarmEvent WithKillTime(AlarmEvent event, std::int32_t minutes)
+{
+    event.killMinutes = minutes;
     return event;
 }
 

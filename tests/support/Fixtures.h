@@ -15,9 +15,22 @@
 // Small fixtures that several tests share; each test keeps its own variations beside its use.
 namespace Fixtures {
 
-// An alarm of a repeat code (its weekday code follows from it) and its texts; every other field at its start value.
-AlarmEvent Alarm(
+// Alarms as the form makes them when only the date (or weekly choice), time and message are set: kill time
+// 1 minute, no prompt, no auto-kill; the weekday code follows from the repeat code. The sound is named after
+// the message ("<message>.wav", a name no sound folder holds), so that a test can tell whose sound plays.
+AlarmEvent Once(const QByteArray& dateText, const QByteArray& timeText, const QByteArray& message = {});
+AlarmEvent Daily(const QByteArray& timeText, const QByteArray& message = {});
+// Of a weekly repeat code 0..8, with the weekday list's text for it ("Mondays" ... "Weekends").
+AlarmEvent Weekly(std::int32_t repeatCode, const QByteArray& timeText, const QByteArray& message = {});
+// Of any repeat code and date text, as an edited alarm file may hold them; otherwise as above.
+AlarmEvent Record(
     std::int32_t repeatCode, const QByteArray& dateText, const QByteArray& timeText, const QByteArray& message = {});
+// The alarm with one choice of the form changed.
+AlarmEvent WithSound(AlarmEvent event, const QByteArray& soundFile);
+AlarmEvent WithPrompt(AlarmEvent event); // Auto Alert ticked
+AlarmEvent WithKill(AlarmEvent event, std::int32_t minutes); // Auto Kill ticked, after these minutes
+AlarmEvent WithKillTime(AlarmEvent event, std::int32_t minutes); // the kill time chosen, Auto Kill not ticked
+
 AlarmEventArray Alarms(std::initializer_list<AlarmEvent> alarms);
 // The alarms' messages, in list order.
 QStringList Messages(const AlarmEventArray& events);

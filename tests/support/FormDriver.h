@@ -30,6 +30,7 @@ public:
     QCheckBox* Check(int id) const { return qobject_cast<QCheckBox*>(dlg.Control(id)); }
     QRadioButton* Radio(int id) const { return qobject_cast<QRadioButton*>(dlg.Control(id)); }
     QTableView* List() const { return qobject_cast<QTableView*>(dlg.Control(IDC_ALARM_LIST)); }
+    QString Text(int id) const { return Edit(id)->text(); }
 
     // Replaces the edit's text by typing.
     void Type(int id, const QString& text) const
@@ -109,6 +110,15 @@ public:
         for (const QModelIndex& index : List()->selectionModel()->selectedRows())
             rows.push_back(index.row());
         return rows;
+    }
+
+    // The row Remove acts on: the one row marked, with Remove enabled; -1 for none.
+    int Selected() const
+    {
+        const QList<int> marked = MarkedRows();
+        if (marked.size() != 1 || !Button(IDC_REMOVE)->isEnabled())
+            return -1;
+        return marked.front();
     }
 
     // Which of Add, Update, Remove and Clear are enabled, as "AURC" with '-' for a disabled one.

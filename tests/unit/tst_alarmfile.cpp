@@ -32,12 +32,13 @@ QByteArray OneRecord(const QByteArrayList& lines)
     return "1\n" + lines.join('\n') + '\n';
 }
 
-AlarmEvent Event(const QByteArray& date, const QByteArray& time, const QByteArray& message, std::int32_t repeatCode)
-{
-    AlarmEvent event = Fixtures::Alarm(repeatCode, date, time, message);
-    event.soundFile = "alarm.wav";
-    return event;
-}
+using Fixtures::Daily;
+using Fixtures::Once;
+using Fixtures::Record;
+using Fixtures::Weekly;
+using Fixtures::WithKillTime;
+using Fixtures::WithPrompt;
+using Fixtures::WithSound;
 }
 
 class TstAlarmFile : public QObject {
@@ -206,23 +207,20 @@ void TstAlarmFile::writesTheExampleByteForByte()
     AlarmEventArray events;
     QCOMPARE(WriteAlarmFile(events), QByteArray("0\r\n"));
 
-    AlarmEvent wakeUp = Event("Daily", "07:30:00 AM", "Wake up", -2);
-    wakeUp.autoAlert = 1;
-    wakeUp.killMinutes = 5;
-    events.Append(wakeUp);
+    events.Append(WithKillTime(WithPrompt(WithSound(Daily("07:30:00 AM", "Wake up"), "alarm.wav")), 5));
     QCOMPARE(WriteAlarmFile(events), kExample);
 }
 
 void TstAlarmFile::writesEveryFieldInRecordOrder()
 {
-    AlarmEvent event = Event("01/02/2030", "12:00:00 PM", "Lunch", -1);
+    AlarmEvent event = Once("01/02/2030", "12:00:00 PM", "Lunch");
     event.soundFile = "";
     event.extraFlag = true;
     event.autoAlert = 0;
     event.autoKill = 1;
     event.killMinutes = 60;
     AlarmEventArray events;
-    events.Append(Event("Fridays", "06:00:00 AM", "", 4));
+    events.Append(WithKillTime(WithSound(Weekly(4, "06:00:00 AM"), "alarm.wav"), 0));
     events.Append(event);
     QCOMPARE(WriteAlarmFile(events),
         QByteArray("2\r\n"
@@ -232,11 +230,11 @@ void TstAlarmFile::writesEveryFieldInRecordOrder()
 
 void TstAlarmFile::lineFeedInATextKeepsTheLayout()
 {
-    AlarmEvent pasted = Event("Daily", "07:30:00 AM", "first line\r\nsecond\nthird", -2);
+    AlarmEvent pasted = WithKillTime(Daily("07:30:00 AM", "first line\r\nsecond\nthird"), 0);
     pasted.soundFile = "odd\nname.wav";
     AlarmEventArray events;
     events.Append(pasted);
-    events.Append(Event("Mondays", "06:00:00 AM", "Gym", 0));
+    events.Append(WithKillTime(WithSound(Weekly(0, "06:00:00 AM", "Gym"), "alarm.wav"), 0));
     const std::vector<AlarmEvent> read = ReadAlarmFile(WriteAlarmFile(events));
     QCOMPARE(Describe(read),
         QByteArray("Daily|07:30:00 AM|first line\r second third|odd name.wav|-|-2|0|0|0|w0 / "
@@ -246,12 +244,12 @@ void TstAlarmFile::lineFeedInATextKeepsTheLayout()
 void TstAlarmFile::roundTripIsByteIdentical()
 {
     AlarmEventArray events;
-    events.Append(Event("Daily", "07:30:00 AM", "Wake up", -2));
-    events.Append(Event("Weekends", "10:00:00 AM", "", 8));
-    events.Append(Event("12/31/2029", "11:59:59 PM", "caf\xc3\xa9 \xff\xfe\x80 not UTF-8", -1));
-    events.Append(Event("Mondays", "01:00:00 AM", QByteArray("tab\there, CR\rthere, NUL\0end", 27), 0));
-    events.Append(Event("Sundays", "02:00:00 PM", QByteArray(100000, 'x'), 6));
-    AlarmEvent odd = Event("", "", "", std::numeric_limits<std::int32_t>::min());
+    events.Append(Daily("07:30:00 AM", "Wake up"));
+    events.Append(Weekly(8, "10:00:00 AM"));
+    events.Append(Once("12/31/2029", "11:59:59 PM", "caf\xc3\xa9 \xff\xfe\x80 not UTF-8"));
+    events.Append(Weekly(0, "01:00:00 AM", QByteArray("tab\there, CR\rthere, NUL\0end", 27)));
+    events.Append(Weekly(6, "02:00:00 PM", QByteArray(100000, 'x')));
+    AlarmEvent odd = Record(std::numeric_limits<std::int32_t>::min(), "", "", "");
     odd.soundFile = "C:\\Sounds\\\xe9t\xe9.mp3";
     odd.extraFlag = true;
     odd.autoAlert = 7;
@@ -306,8 +304,8 @@ void TstAlarmFile::digestFollowsTheFileBytes_data()
 void TstAlarmFile::digestFollowsTheFileBytes()
 {
     QFETCH(QString, change);
-    const AlarmEvent first = Event("Daily", "07:30:00 AM", "Wake up", -2);
-    AlarmEvent second = Event("Mondays", "06:00:00 AM", "Gym bag", 0);
+    const AlarmEvent first = Daily("07:30:00 AM", "Wake up");
+    AlarmEvent second = Weekly(0, "06:00:00 AM", "Gym bag");
     const AlarmEventArray original = Fixtures::Alarms({ first, second });
     AlarmEventArray changed = original;
     if (change == QLatin1String("date"))

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <chrono>
@@ -254,6 +255,10 @@ void TstAudioPlayer::openFailures()
     AudioPlayerFactory factory(messages);
     std::unique_ptr<IMediaPlayer> player = factory.Create(PlayerRole::Alarm);
     const QString path = dir.filePath(name);
+    // Logged as it is shown, once for each open.
+    for (int open = 0; open < 2; ++open)
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(message.arg(path)));
+    QTest::failOnWarning(QRegularExpression());
     QVERIFY(!player->Open(path).Ok());
     QCOMPARE(messages.nonBlocking, QStringList { message.arg(path) });
     QVERIFY(messages.blocking.isEmpty());
@@ -276,6 +281,8 @@ void TstAudioPlayer::openedSoundIsAtItsStart()
     QCOMPARE(player->Position(), 0);
     QVERIFY(messages.nonBlocking.isEmpty());
     // A broken file after a good one leaves the player without media.
+    QTest::ignoreMessage(
+        QtWarningMsg, qPrintable(QStringLiteral("The sound file %1 was not found.").arg(Path("missing.wav"))));
     QVERIFY(!player->Open(Path("missing.wav")).Ok());
     QVERIFY(!player->HasMedia());
     QCOMPARE(player->EndPosition(), 0);
@@ -305,6 +312,11 @@ void TstAudioPlayer::noOutputIsReportedOncePerSound()
     AudioPlayerFactory factory(messages);
     std::unique_ptr<IMediaPlayer> alarm = factory.Create(PlayerRole::Alarm);
     const QString noOutput = QStringLiteral("No sound output is available, so Belvane's sounds cannot be heard.");
+    // Logged with its cause, once for each sound.
+    const QRegularExpression logged(QStringLiteral("^A sound cannot be heard: the sound server could not be reached"));
+    QTest::ignoreMessage(QtWarningMsg, logged);
+    QTest::ignoreMessage(QtWarningMsg, logged);
+    QTest::failOnWarning(QRegularExpression());
     QCOMPARE(alarm->Open(path).error, 0);
     alarm->Play();
     // The failed connection is reported from the sound thread, through the event loop.

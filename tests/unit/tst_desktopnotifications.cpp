@@ -316,7 +316,10 @@ void TstDesktopNotifications::bystanderSignalsAreIgnored()
     const auto broadcast = [&](const QString& name, const QVariant& argument) {
         bystanderBus->send(QDBusMessage::createSignal(kPath, kInterface, name) << ringingId << argument);
     };
+    // Logged once, however often a bystander sends it.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("action \"snooze\" ignored: sent by :")));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("ignored: sent by")));
+    broadcast(QStringLiteral("ActionInvoked"), QStringLiteral("snooze"));
     broadcast(QStringLiteral("ActionInvoked"), QStringLiteral("snooze"));
     broadcast(QStringLiteral("NotificationClosed"), 2u);
     // A round trip through the bus daemon: it has passed both signals on before it answers, so they

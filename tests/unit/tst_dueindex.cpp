@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/DueIndex.h"
 #include "engine/DueRule.h"
-#include "model/AlarmTables.h"
 #include "support/Fixtures.h"
 
 #include <QTest>
@@ -9,7 +8,10 @@
 #include <random>
 
 namespace {
-using Fixtures::Alarm;
+using Fixtures::Daily;
+using Fixtures::Once;
+using Fixtures::Record;
+using Fixtures::Weekly;
 
 ClockMoment Moment(const char* date, const char* time, int weekday)
 {
@@ -41,13 +43,13 @@ private slots:
 void TstDueIndex::severalMomentsFireByMomentThenListOrder()
 {
     AlarmEventArray events;
-    events.Append(Alarm(-2, "Daily", "02:10:03 AM")); // 0
-    events.Append(Alarm(-1, "03/10/2024", "02:10:01 AM")); // 1
-    events.Append(Alarm(-1, "03/11/2024", "02:10:01 AM")); // 2: another day
-    events.Append(Alarm(-2, "Daily", "02:10:01 AM")); // 3
-    events.Append(Alarm(5, "Saturdays", "02:10:02 AM")); // 4: not on a Sunday
-    events.Append(Alarm(6, "Sundays", "02:10:02 AM")); // 5
-    events.Append(Alarm(-2, "Daily", "02:10:04 AM")); // 6: no such moment
+    events.Append(Daily("02:10:03 AM")); // 0
+    events.Append(Once("03/10/2024", "02:10:01 AM")); // 1
+    events.Append(Once("03/11/2024", "02:10:01 AM")); // 2: another day
+    events.Append(Daily("02:10:01 AM")); // 3
+    events.Append(Weekly(5, "02:10:02 AM")); // 4: not on a Sunday
+    events.Append(Weekly(6, "02:10:02 AM")); // 5
+    events.Append(Daily("02:10:04 AM")); // 6: no such moment
     const std::vector<ClockMoment> moments {
         Moment("03/10/2024", "02:10:01 AM", 1),
         Moment("03/10/2024", "02:10:02 AM", 1),
@@ -65,17 +67,17 @@ void TstDueIndex::followsEveryChangeOfTheList()
     DueIndex index;
     QCOMPARE(Found(index, events, nine), Pairs());
 
-    events.Append(Alarm(-2, "Daily", "08:00:00 AM", "a"));
-    events.Append(Alarm(-2, "Daily", "09:00:00 AM", "b"));
+    events.Append(Daily("08:00:00 AM", "a"));
+    events.Append(Daily("09:00:00 AM", "b"));
     QCOMPARE(Found(index, events, nine), Pairs({ { 0, 1 } }));
 
-    events.Append(Alarm(-2, "Daily", "09:00:00 AM", "c"));
+    events.Append(Daily("09:00:00 AM", "c"));
     QCOMPARE(Found(index, events, nine), Pairs({ { 0, 1 }, { 0, 2 } }));
 
-    events.SetAt(0, Alarm(-2, "Daily", "09:00:00 AM", "a at nine"));
+    events.SetAt(0, Daily("09:00:00 AM", "a at nine"));
     QCOMPARE(Found(index, events, nine), Pairs({ { 0, 0 }, { 0, 1 }, { 0, 2 } }));
 
-    events.SetAt(1, Alarm(-2, "Daily", "10:00:00 AM", "b at ten"));
+    events.SetAt(1, Daily("10:00:00 AM", "b at ten"));
     QCOMPARE(Found(index, events, nine), Pairs({ { 0, 0 }, { 0, 2 } }));
 
     events.RemoveAt(0);
@@ -90,9 +92,9 @@ void TstDueIndex::followsAListReplacedByAnother()
     const std::vector<ClockMoment> nine { Moment("07/03/2024", "09:00:00 AM", 4) };
     // Two lists built the same way, different in content.
     AlarmEventArray first;
-    first.Append(Alarm(-2, "Daily", "09:00:00 AM"));
+    first.Append(Daily("09:00:00 AM"));
     AlarmEventArray second;
-    second.Append(Alarm(-2, "Daily", "10:00:00 AM"));
+    second.Append(Daily("10:00:00 AM"));
 
     AlarmEventArray events = first;
     DueIndex index;
@@ -112,7 +114,7 @@ void TstDueIndex::agreesWithTheRuleOnRandomLists()
     AlarmEventArray events;
     for (int i = 0; i < 2000; ++i) {
         const auto repeat = static_cast<std::int32_t>(random() % 12) - 3; // -3 to 8
-        events.Append(Alarm(repeat, dates[random() % 3], times[random() % 5]));
+        events.Append(Record(repeat, dates[random() % 3], times[random() % 5]));
     }
     const std::vector<ClockMoment> moments { Moment("07/03/2024", "09:00:00 AM", 4),
         Moment("07/03/2024", "09:00:01 AM", 4), Moment("07/04/2024", "09:00:00 AM", 5) };

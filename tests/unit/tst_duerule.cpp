@@ -9,7 +9,8 @@ namespace {
 // Days as the clock's weekday numbers count them, Sunday first.
 const char* const kDayNames[] = { "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday" };
 
-using Fixtures::Alarm;
+using Fixtures::Record;
+using Fixtures::Weekly;
 
 ClockMoment Moment(const char* date, const char* time, int weekday)
 {
@@ -59,8 +60,7 @@ void TstDueRule::weeklyChoiceOnEachDay()
     QFETCH(int, weekday);
     QFETCH(bool, due);
     // The date text of a weekly alarm is its choice's name, never the clock's date.
-    const AlarmEvent alarm
-        = Alarm(repeatCode, kWeeklyChoices[static_cast<std::size_t>(repeatCode)].text, "07:00:00 AM");
+    const AlarmEvent alarm = Weekly(repeatCode, "07:00:00 AM");
     QCOMPARE(DueAt(alarm, Moment("07/02/2024", "07:00:00 AM", weekday)), due);
     QVERIFY(!DueAt(alarm, Moment("07/02/2024", "07:00:01 AM", weekday)));
 }
@@ -68,7 +68,7 @@ void TstDueRule::weeklyChoiceOnEachDay()
 void TstDueRule::weekdayCodesOutsideTheTableAdmitNoDay()
 {
     for (const std::int32_t code : { -1, 0, 10, 1000 }) {
-        AlarmEvent alarm = Alarm(0, "Mondays", "07:00:00 AM");
+        AlarmEvent alarm = Weekly(0, "07:00:00 AM");
         alarm.weekdayCode = code;
         for (int weekday = 1; weekday <= 7; ++weekday)
             QVERIFY2(!DueAt(alarm, Moment("07/01/2024", "07:00:00 AM", weekday)), qPrintable(QString::number(code)));
@@ -108,9 +108,7 @@ void TstDueRule::dueAt()
     QFETCH(QByteArray, dateText);
     QFETCH(QByteArray, timeText);
     QFETCH(bool, due);
-    AlarmEvent alarm = Alarm(repeatCode, "", "");
-    alarm.dateText = dateText;
-    alarm.timeText = timeText;
+    const AlarmEvent alarm = Record(repeatCode, dateText, timeText);
     QCOMPARE(DueAt(alarm, Moment("01/05/2025", "09:07:05 AM", 1)), due);
 }
 

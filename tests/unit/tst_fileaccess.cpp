@@ -32,7 +32,7 @@ QByteArray LargeAlarmFile(int count, const QByteArray& message)
     AlarmEventArray events;
     events.Reserve(count);
     for (int i = 0; i < count; ++i) {
-        AlarmEvent event = Fixtures::Alarm(7, "Weekdays", "07:00:00 AM", message + QByteArray::number(i));
+        AlarmEvent event = Fixtures::Weekly(7, "07:00:00 AM", message + QByteArray::number(i));
         event.soundFile = "/usr/share/sounds/alarm.wav";
         events.Append(event);
     }

@@ -9,8 +9,10 @@
 #include <limits>
 
 namespace {
-using Fixtures::Alarm;
+using Fixtures::Daily;
 using Fixtures::LocalSecond;
+using Fixtures::Once;
+using Fixtures::Weekly;
 
 constexpr std::int32_t kSundays = 6;
 constexpr std::int32_t kWeekdays = 7;
@@ -51,16 +53,6 @@ std::int64_t WallOf(const QByteArray& date, const QByteArray& time)
 {
     return *DayOf(date) * 86400 + *SecondOfDayOf(time);
 }
-
-AlarmEvent Once(const QByteArray& date, const QByteArray& time, const QByteArray& message)
-{
-    return Alarm(kRepeatOnce, date, time, message);
-}
-
-AlarmEvent Daily(const QByteArray& time, const QByteArray& message)
-{
-    return Alarm(kRepeatDaily, "Daily", time, message);
-}
 }
 
 class TstMissedAlarms : public QObject {
@@ -83,12 +75,11 @@ void TstMissedAlarms::gaps_data()
     QTest::addColumn<QStringList>("missed");
 
     // 07/03/2024 is a Wednesday. The second before the gap was examined, the one after it is the tick's.
-    const AlarmEventArray july = Fixtures::Alarms(
-        { Once("07/03/2024", "07:00:00 AM", "once in"), Once("07/03/2024", "06:57:00 AM", "once before"),
-            Once("07/04/2024", "07:00:00 AM", "once tomorrow"), Once("07/03/2024", "07:03:00 AM", "once at the tick"),
-            Daily("07:00:00 AM", "daily"), Alarm(kWeekdays, "Weekdays", "07:00:20 AM", "weekdays"),
-            Alarm(kWeekends, "Weekends", "07:00:20 AM", "weekends"), Daily("7:00:00 AM", "never shown"),
-            Once("7/03/2024", "07:00:00 AM", "never shown either") });
+    const AlarmEventArray july = Fixtures::Alarms({ Once("07/03/2024", "07:00:00 AM", "once in"),
+        Once("07/03/2024", "06:57:00 AM", "once before"), Once("07/04/2024", "07:00:00 AM", "once tomorrow"),
+        Once("07/03/2024", "07:03:00 AM", "once at the tick"), Daily("07:00:00 AM", "daily"),
+        Weekly(kWeekdays, "07:00:20 AM", "weekdays"), Weekly(kWeekends, "07:00:20 AM", "weekends"),
+        Daily("7:00:00 AM", "never shown"), Once("7/03/2024", "07:00:00 AM", "never shown either") });
     QTest::newRow("70 s") << LocalSecond(2024, 7, 3, 6, 59, 30) << LocalSecond(2024, 7, 3, 7, 0, 40) << july
                           << QStringList({ "once in 1 07/03/2024 07:00:00 AM", "daily 1 07/03/2024 07:00:00 AM",
                                  "weekdays 1 07/03/2024 07:00:20 AM" });
@@ -105,10 +96,9 @@ void TstMissedAlarms::gaps_data()
         << LocalSecond(2024, 3, 8, 8, 0, 0) << LocalSecond(2024, 3, 11, 8, 0, 0)
         << Fixtures::Alarms({ Once("03/10/2024", "02:30:00 AM", "once in the skipped hour"),
                Once("03/08/2024", "07:00:00 AM", "once before"), Daily("07:00:00 AM", "daily"),
-               Daily("02:30:00 AM", "daily in the skipped hour"),
-               Alarm(kWeekdays, "Weekdays", "07:00:20 AM", "weekdays"),
-               Alarm(kWeekends, "Weekends", "07:00:20 AM", "weekends"),
-               Alarm(kSundays, "Sundays", "09:00:00 AM", "sundays"), Daily("08:00:00 AM", "daily at the tick") })
+               Daily("02:30:00 AM", "daily in the skipped hour"), Weekly(kWeekdays, "07:00:20 AM", "weekdays"),
+               Weekly(kWeekends, "07:00:20 AM", "weekends"), Weekly(kSundays, "09:00:00 AM", "sundays"),
+               Daily("08:00:00 AM", "daily at the tick") })
         << QStringList({ "once in the skipped hour 1 03/10/2024 02:30:00 AM", "weekends 2 03/10/2024 07:00:20 AM",
                "daily at the tick 2 03/10/2024 08:00:00 AM", "sundays 1 03/10/2024 09:00:00 AM",
                "daily in the skipped hour 3 03/11/2024 02:30:00 AM", "daily 3 03/11/2024 07:00:00 AM",
@@ -168,7 +158,7 @@ void TstMissedAlarms::rangesBeyondTheClockAreClamped()
     QFETCH(qint64, last);
     QFETCH(QStringList, missed);
     const AlarmEventArray alarms = Fixtures::Alarms({ Daily("07:00:00 AM", "daily"),
-        Alarm(kWeekdays, "Weekdays", "07:00:20 AM", "weekdays"), Once("01/01/10000", "07:00:00 AM", "beyond") });
+        Weekly(kWeekdays, "07:00:20 AM", "weekdays"), Once("01/01/10000", "07:00:00 AM", "beyond") });
     QCOMPARE(Described(FindMissedAlarms(alarms, first, last, nullptr)), missed);
     QCOMPARE(DueWallsIn(alarms.Ref(0), first, first).size(), std::size_t(0));
 }

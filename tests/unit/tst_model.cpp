@@ -9,7 +9,7 @@
 namespace {
 AlarmEvent Named(const char* message)
 {
-    return Fixtures::Alarm(kRepeatDaily, "Daily", "07:00:00 AM", message);
+    return Fixtures::Daily("07:00:00 AM", message);
 }
 
 QList<QByteArray> Messages(const AlarmEventArray& events)
@@ -196,13 +196,14 @@ void TstModel::removeAtMovesLaterEventsDown()
 
 void TstModel::copiesShareNothing()
 {
+    const AlarmEvent stored = Named("stored");
     AlarmEventArray events;
-    events.Append(Named("stored"));
+    events.Append(stored);
     AlarmEvent copy = events.At(0);
     copy.message = "changed";
     copy.killMinutes = 30;
     QCOMPARE(events.At(0).message, QByteArray("stored"));
-    QCOMPARE(events.At(0).killMinutes, 0);
+    QCOMPARE(events.At(0).killMinutes, stored.killMinutes);
 
     events.SetAt(0, copy);
     copy.message = "changed again";
@@ -261,7 +262,7 @@ void TstModel::appendAllMatchesAppendingEach()
     // bytes, an embedded NUL and empty texts among them.
     std::vector<AlarmEvent> list;
     for (int i = 0; i < 5000; ++i) {
-        AlarmEvent event = Fixtures::Alarm(kRepeatOnce, "12/24/2030", QByteArray::number(i) + ":00:00 AM",
+        AlarmEvent event = Fixtures::Once("12/24/2030", QByteArray::number(i) + ":00:00 AM",
             i % 3 ? "Reminder " + QByteArray::number(i) : QByteArray());
         event.soundFile = i % 2 ? QByteArray("/tmp/a\0b.wav", 12) : QByteArray("caf\xe9.wav");
         event.killMinutes = i;

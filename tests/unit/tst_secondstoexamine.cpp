@@ -70,7 +70,7 @@ QStringList Rings(const char* zoneBefore, const char* zoneAfter, std::time_t sta
         for (const ClockMoment& moment : chooser.OnTick(At(now))) {
             for (int i = 0; i < placed.size(); ++i) {
                 const PlacedAlarm& alarm = placed[i];
-                if (tick < alarm.addedAt || !DueAt(Fixtures::Alarm(-2, "Daily", alarm.timeText), moment))
+                if (tick < alarm.addedAt || !DueAt(Fixtures::Daily(alarm.timeText), moment))
                     continue;
                 if (rung.Claim(static_cast<AlarmEventArray::Id>(i) + 1, moment.wall))
                     rings.push_back(QString::fromLatin1(alarm.name) + (tick < switchAt ? " first" : " second"));
@@ -134,7 +134,7 @@ QStringList Simulate(
     tzset();
     AlarmEventArray events;
     for (const Daily& daily : dailies)
-        events.Append(Fixtures::Alarm(kRepeatDaily, "Daily", MomentAtWallSeconds(daily.wall).texts.time, daily.name));
+        events.Append(Fixtures::Daily(MomentAtWallSeconds(daily.wall).texts.time, daily.name));
     ClockReadings clocks { static_cast<std::int64_t>(start) * 1000 + 500, 1'000'000, 2'000'000 };
     SecondsToExamine chooser;
     RungMoments rung;

@@ -1,27 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "editing/FormValidation.h"
 #include "model/AlarmTables.h"
+#include "support/Fixtures.h"
 
 #include <QTest>
 
 Q_DECLARE_METATYPE(FormContents)
 
 namespace {
-AlarmEvent Alarm(const char* dateText, const char* timeText)
-{
-    AlarmEvent event;
-    event.dateText = dateText;
-    event.timeText = timeText;
-    return event;
-}
-
 // Alarms the form's candidates are checked against.
 AlarmEventArray ExistingAlarms()
 {
     AlarmEventArray events;
-    events.Append(Alarm("03/07/2004", "08:00:00 AM"));
-    events.Append(Alarm("Daily", "09:15:00 PM"));
-    events.Append(Alarm("Mondays", "07:00:00 AM"));
+    events.Append(Fixtures::Once("03/07/2004", "08:00:00 AM"));
+    events.Append(Fixtures::Daily("09:15:00 PM"));
+    events.Append(Fixtures::Weekly(0, "07:00:00 AM"));
     return events;
 }
 
@@ -39,14 +32,7 @@ FormContents Form(std::int32_t frequency, const char* dateText, int weeklyChoice
 // The selected alarm of the button-state table, and a form that shows it unchanged.
 AlarmEvent Selected()
 {
-    AlarmEvent event = Alarm("03/07/2004", "08:00:00 AM");
-    event.repeatCode = kRepeatOnce;
-    event.message = "Dentist";
-    event.soundFile = "alarm.wav";
-    event.autoAlert = 1;
-    event.autoKill = 1;
-    event.killMinutes = 15;
-    return event;
+    return Fixtures::WithKill(Fixtures::WithPrompt(Fixtures::Once("03/07/2004", "08:00:00 AM", "Dentist")), 15);
 }
 
 FormContents FormShowing(const AlarmEvent& event)

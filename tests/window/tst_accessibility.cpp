@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/AlarmTables.h"
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
 #include "support/FormDriver.h"
 #include "support/OpenAlarms.h"
 #include "support/WindowFixture.h"
+#include "support/WindowReads.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 #include "ui/prompt/CMyDialog.h"
@@ -24,20 +24,17 @@
 // What an assistive tool reads of the windows and what it may do there: what the mouse may, no more
 // and no less. The tool's calls go through the accessibility interfaces, as the AT-SPI bridge makes them.
 namespace {
-AlarmEvent Alarm(std::int32_t repeatCode, const char* dateText, const char* timeText, const char* message)
-{
-    AlarmEvent event = Fixtures::Alarm(repeatCode, dateText, timeText, message);
-    event.soundFile = QByteArray(message) + ".wav";
-    return event;
-}
+using Fixtures::Daily;
+using Fixtures::Once;
+using Fixtures::WithPrompt;
 
 // The window with two alarms listed and none selected.
 struct Window : WindowFixture {
     Window()
     {
         OpenAlarms(dlg, fake,
-            Fixtures::Alarms({ Alarm(kRepeatOnce, "03/07/2004", "08:30:00 AM", "Water the plants"),
-                Alarm(kRepeatDaily, "Daily", "09:00:00 PM", "Feed the cat") }));
+            Fixtures::Alarms(
+                { Once("03/07/2004", "08:30:00 AM", "Water the plants"), Daily("09:00:00 PM", "Feed the cat") }));
     }
     // What a user sees of the form and the list.
     QStringList Seen() const
@@ -194,7 +191,7 @@ void TstAccessibility::nothingUnderAnOpenDialog()
             = close->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction());
     };
     w.fake.modal.QueueDialog([&](QDialog& dialog) {
-        whileViewerOpen(dynamic_cast<CMyDialog&>(dialog));
+        whileViewerOpen(Prompt(dialog));
         return int(QDialog::Rejected);
     });
     w.form.Press(IDC_LOGS);
@@ -215,15 +212,13 @@ void TstAccessibility::viewerUnderAPromptTakesNothing()
     // The same rule for every window: an alarm's prompt opens over the log viewer.
     WindowFixture w;
     w.fake.SetLocalTime(2024, 7, 3, 7, 59, 58, 500);
-    AlarmEvent alarm = Alarm(kRepeatOnce, "07/03/2024", "08:00:00 AM", "Water the plants");
-    alarm.autoAlert = 1;
-    OpenAlarms(w.dlg, w.fake, Fixtures::Alarms({ alarm }));
+    OpenAlarms(w.dlg, w.fake, Fixtures::Alarms({ WithPrompt(Once("07/03/2024", "08:00:00 AM", "Water the plants")) }));
     CMyDialog* viewer = nullptr;
     bool updateOffered = true;
     bool viewerStayedOpen = false;
     QString textUnderPrompt;
     w.fake.modal.QueueDialog([&](QDialog& dialog) {
-        viewer = &dynamic_cast<CMyDialog&>(dialog);
+        viewer = &Prompt(dialog);
         w.fake.Advance(2000);
         return int(QDialog::Rejected);
     });
@@ -371,10 +366,8 @@ void TstAccessibility::promptSaysItsReminder()
     QFETCH(QString, description);
     WindowFixture w;
     w.fake.SetLocalTime(2024, 7, 3, 7, 59, 58, 500);
-    AlarmEvent alarm = Alarm(kRepeatOnce, "07/03/2024", "08:00:00 AM", "");
-    alarm.message = message;
-    alarm.autoAlert = autoAlert ? 1 : 0;
-    OpenAlarms(w.dlg, w.fake, Fixtures::Alarms({ alarm }));
+    const AlarmEvent alarm = Once("07/03/2024", "08:00:00 AM", message);
+    OpenAlarms(w.dlg, w.fake, Fixtures::Alarms({ autoAlert ? WithPrompt(alarm) : alarm }));
     QString heard;
     QString shownTitle;
     w.fake.modal.QueueDialog([&](QDialog& prompt) {

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/AlarmTables.h"
 #include "storage/AlarmFile.h"
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
@@ -40,15 +39,6 @@ struct Window : WindowFixture {
     AlarmEvent Event(int i) { return Saved().At(i); }
     // The weekday code lives in memory only (the file keeps the repeat code), where the due rule reads it.
     std::int32_t WeekdayCode(int i) const { return dlg.Events().Ref(i).weekdayCode; }
-    QString Text(int id) const { return form.Edit(id)->text(); }
-    // The row Remove acts on: the one row marked, with Remove enabled; -1 for none.
-    int Selected() const
-    {
-        const QList<int> marked = form.MarkedRows();
-        if (marked.size() != 1 || !form.Button(IDC_REMOVE)->isEnabled())
-            return -1;
-        return marked.front();
-    }
     // An index left past the last row shows nowhere; only the window knows it until rows come back.
     int StaleSelection() const { return Access::selectedIndex(dlg); }
     // Nothing was shown to the user: no message box and no dialog.
@@ -59,15 +49,11 @@ struct Window : WindowFixture {
     }
 };
 
-AlarmEvent Alarm(std::int32_t repeatCode, const char* dateText, const char* timeText, const char* message)
-{
-    AlarmEvent event = Fixtures::Alarm(repeatCode, dateText, timeText, message);
-    event.soundFile = "alarm.wav";
-    event.killMinutes = 1;
-    return event;
-}
-
+using Fixtures::Daily;
 using Fixtures::Messages;
+using Fixtures::Once;
+using Fixtures::Record;
+using Fixtures::WithSound;
 
 // How the user presses a button: the mouse, or Space once the focus is on it.
 enum class By { Mouse, Space };
@@ -147,8 +133,8 @@ void TstEditing::startState()
 {
     Window w;
     QVERIFY(w.form.Radio(IDC_ONCE)->isChecked());
-    QCOMPARE(w.Text(IDC_DATE), QStringLiteral("07/03/2024"));
-    QCOMPARE(w.Text(IDC_TIME), QStringLiteral("12:05:09 AM"));
+    QCOMPARE(w.form.Text(IDC_DATE), QStringLiteral("07/03/2024"));
+    QCOMPARE(w.form.Text(IDC_TIME), QStringLiteral("12:05:09 AM"));
     QCOMPARE(w.form.Buttons(), QStringLiteral("A---"));
     QVERIFY(!w.form.Edit(IDC_DATE)->isHidden());
     QVERIFY(w.form.Combo(IDC_WEEKDAY)->isHidden());
@@ -186,7 +172,7 @@ void TstEditing::addStoresTheFormAndSelectsTheNewRow()
     QCOMPARE(w.form.Rows(), 2);
     QCOMPARE(w.form.Row(0), QStringList({ "03/07/2004", "08:30:00 AM", "Dentist" }));
     QCOMPARE(w.form.Row(1), QStringList({ "03/07/2004", "09:00:00 PM", "  Call home " }));
-    QCOMPARE(w.Selected(), 1);
+    QCOMPARE(w.form.Selected(), 1);
     QCOMPARE(w.form.MarkedRows(), QList<int>({ 1 }));
     // The form still shows the new alarm, which is now a duplicate of itself.
     QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
@@ -249,7 +235,7 @@ void TstEditing::addTakesTheFlagOfTheAlarmThatRangLast()
 {
     Window w;
     // An alarm read from a file with its flag set rings at 12:05:10 AM.
-    AlarmEvent flagged = Alarm(kRepeatDaily, "Daily", "12:05:10 AM", "flagged");
+    AlarmEvent flagged = Daily("12:05:10 AM", "flagged");
     flagged.extraFlag = true;
     AlarmEventArray alarms;
     alarms.Append(flagged);
@@ -297,8 +283,8 @@ void TstEditing::badOrDuplicateFormLeavesAddDisabledSilently()
     QTest::keyClick(w.form.Edit(IDC_TIME), Qt::Key_Return);
     QCOMPARE(w.form.Rows(), 1);
     // The form keeps what was typed and nothing tells the user why.
-    QCOMPARE(w.Text(IDC_DATE), date);
-    QCOMPARE(w.Text(IDC_TIME), time);
+    QCOMPARE(w.form.Text(IDC_DATE), date);
+    QCOMPARE(w.form.Text(IDC_TIME), time);
     QVERIFY(w.NothingShown());
 }
 
@@ -319,7 +305,7 @@ void TstEditing::editOnlyTheMessageAndUpdate()
     w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("08:30:00 AM"), QStringLiteral("first"));
     w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("09:30:00 AM"), QStringLiteral("second"));
     w.form.ClickRow(0);
-    QCOMPARE(w.Text(IDC_MESSAGE), QStringLiteral("first"));
+    QCOMPARE(w.form.Text(IDC_MESSAGE), QStringLiteral("first"));
     QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
 
     w.form.Type(IDC_MESSAGE, QStringLiteral("first, changed"));
@@ -332,7 +318,7 @@ void TstEditing::editOnlyTheMessageAndUpdate()
     QCOMPARE(Messages(w.Saved()), QStringList({ "first, changed", "second" }));
     QCOMPARE(w.Event(0).timeText, QByteArray("08:30:00 AM"));
     QCOMPARE(w.form.Row(0), QStringList({ "03/07/2004", "08:30:00 AM", "first, changed" }));
-    QCOMPARE(w.Selected(), 0);
+    QCOMPARE(w.form.Selected(), 0);
     QCOMPARE(w.form.MarkedRows(), QList<int>({ 0 }));
     QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
     QVERIFY(w.NothingShown());
@@ -352,7 +338,7 @@ void TstEditing::moveToAFreeTimeAndUpdate()
     QCOMPARE(w.Event(0).timeText, QByteArray("11:45:00 PM"));
     QCOMPARE(w.Event(0).message, QByteArray("first"));
     QCOMPARE(w.Event(1).timeText, QByteArray("09:30:00 AM"));
-    QCOMPARE(w.Selected(), 0);
+    QCOMPARE(w.form.Selected(), 0);
     QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
 }
 
@@ -408,12 +394,12 @@ void TstEditing::removeAtEachPosition()
 
     QTEST(Messages(w.Saved()), "left");
     QCOMPARE(w.form.Rows(), alarms - 1);
-    QCOMPARE(w.Selected(), selectedAfter);
+    QCOMPARE(w.form.Selected(), selectedAfter);
     if (selectedAfter < 0)
         QCOMPARE(w.StaleSelection(), -1);
     QCOMPARE(w.form.MarkedRows(), selectedAfter < 0 ? QList<int>() : QList<int>({ selectedAfter }));
     // The form still shows the removed alarm, no longer a duplicate.
-    QCOMPARE(w.Text(IDC_MESSAGE), QString::number(row));
+    QCOMPARE(w.form.Text(IDC_MESSAGE), QString::number(row));
     QCOMPARE(w.form.Buttons(), selectedAfter < 0 ? QStringLiteral("A---") : QStringLiteral("AURC"));
 }
 
@@ -421,13 +407,13 @@ void TstEditing::removeWithoutSelectionRemovesNothing()
 {
     Window w;
     AlarmEventArray alarms;
-    alarms.Append(Alarm(kRepeatDaily, "Daily", "08:00:00 AM", "kept"));
+    alarms.Append(Daily("08:00:00 AM", "kept"));
     OpenAlarms(w.dlg, w.fake, alarms);
-    QCOMPARE(w.Selected(), -1);
+    QCOMPARE(w.form.Selected(), -1);
     QVERIFY(!w.form.Button(IDC_REMOVE)->isEnabled());
     w.dlg.OnCommand(ID_LIST_REMOVEEVENT, CommandSource::Menu);
     QCOMPARE(Messages(w.Saved()), QStringList({ "kept" }));
-    QCOMPARE(w.Selected(), -1);
+    QCOMPARE(w.form.Selected(), -1);
     QVERIFY(w.form.MarkedRows().isEmpty());
 }
 
@@ -444,7 +430,7 @@ void TstEditing::clearEmptiesTheListAndKeepsTheSelection()
 
     w.form.Press(IDC_ADD);
     QCOMPARE(w.form.Rows(), 1);
-    QCOMPARE(w.Selected(), 0);
+    QCOMPARE(w.form.Selected(), 0);
     QCOMPARE(w.form.MarkedRows(), QList<int>({ 0 }));
 }
 
@@ -457,7 +443,8 @@ void TstEditing::selectionPastTheEndIsNoSelection()
     w.form.ClickRow(3);
     w.form.Press(IDC_CLEAR);
     QCOMPARE(w.StaleSelection(), 3);
-    AlarmEvent alarm = Alarm(kRepeatOnce, "07/03/2024", "12:05:09 AM", "");
+    // The form's sound and kill time as it starts.
+    AlarmEvent alarm = WithSound(Once("07/03/2024", "12:05:09 AM", ""), "alarm.wav");
     AlarmEventArray alarms;
     alarms.Append(alarm);
     OpenAlarms(w.dlg, w.fake, alarms);
@@ -508,16 +495,16 @@ void TstEditing::onceCopiesTheClockEvenWhenChecked()
     w.fake.Advance(61010);
     QVERIFY(w.form.Radio(IDC_ONCE)->isChecked());
     w.form.Toggle(IDC_ONCE);
-    QCOMPARE(w.Text(IDC_DATE), QStringLiteral("07/03/2024"));
-    QCOMPARE(w.Text(IDC_TIME), QStringLiteral("12:06:10 AM"));
+    QCOMPARE(w.form.Text(IDC_DATE), QStringLiteral("07/03/2024"));
+    QCOMPARE(w.form.Text(IDC_TIME), QStringLiteral("12:06:10 AM"));
 
     // Daily writes the word and keeps the time; Weekly changes no text.
     w.form.Toggle(IDC_DAILY);
-    QCOMPARE(w.Text(IDC_DATE), QStringLiteral("Daily"));
-    QCOMPARE(w.Text(IDC_TIME), QStringLiteral("12:06:10 AM"));
+    QCOMPARE(w.form.Text(IDC_DATE), QStringLiteral("Daily"));
+    QCOMPARE(w.form.Text(IDC_TIME), QStringLiteral("12:06:10 AM"));
     w.form.Toggle(IDC_WEEKLY);
-    QCOMPARE(w.Text(IDC_DATE), QStringLiteral("Daily"));
-    QCOMPARE(w.Text(IDC_TIME), QStringLiteral("12:06:10 AM"));
+    QCOMPARE(w.form.Text(IDC_DATE), QStringLiteral("Daily"));
+    QCOMPARE(w.form.Text(IDC_TIME), QStringLiteral("12:06:10 AM"));
 }
 
 void TstEditing::previewButtonsFollowThePreviewFlags_data()
@@ -619,7 +606,7 @@ void TstEditing::textsTravelAsUtf8()
 
     w.form.Type(IDC_MESSAGE, QString());
     w.form.ClickRow(0);
-    QCOMPARE(w.Text(IDC_MESSAGE), message);
+    QCOMPARE(w.form.Text(IDC_MESSAGE), message);
     QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
 }
 
@@ -682,9 +669,7 @@ void TstEditing::focusAfterAButtonDisablesItself()
     case IDC_SNOOZE:
     case IDC_STOP_ALARM:
         // A daily alarm rings at the next second; the form holds a third alarm ready to add.
-        Access::setEvents(w.dlg,
-            Fixtures::Alarms({ Alarm(kRepeatDaily, "Daily", "12:05:10 AM", "first"),
-                Alarm(kRepeatDaily, "Daily", "12:05:20 AM", "second") }));
+        Access::setEvents(w.dlg, Fixtures::Alarms({ Daily("12:05:10 AM", "first"), Daily("12:05:20 AM", "second") }));
         w.fake.Advance(1500);
         QVERIFY(Access::ringing(w.dlg));
         w.form.Type(IDC_TIME, QStringLiteral("10:30:00 AM"));
@@ -743,7 +728,7 @@ void TstEditing::weeklyCodeBeyondTheTableShowsNoDay()
 {
     Window w;
     // A weekly code with no entry in the weekday list, as an edited alarm file can hold.
-    Access::setEvents(w.dlg, Fixtures::Alarms({ Alarm(9, "Mondays", "08:30:00 AM", "odd") }));
+    Access::setEvents(w.dlg, Fixtures::Alarms({ Record(9, "Mondays", "08:30:00 AM", "odd") }));
     w.form.ClickRow(0);
     QVERIFY(w.form.Radio(IDC_WEEKLY)->isChecked());
     QCOMPARE(w.form.Combo(IDC_WEEKDAY)->currentIndex(), -1);
@@ -806,7 +791,7 @@ void TstEditing::accessibleActionsRunTheClickHandlers()
     QCoreApplication::sendPostedEvents();
 
     QCOMPARE(Access::frequency(w.dlg), frequency);
-    QCOMPARE(w.Text(IDC_DATE), date);
+    QCOMPARE(w.form.Text(IDC_DATE), date);
     QCOMPARE(w.form.Combo(IDC_WEEKDAY)->isVisibleTo(&w.dlg), frequency == 2);
     QCOMPARE(w.form.Combo(IDC_KILL_TIME)->isEnabled(), killTimeEnabled);
     QCOMPARE(w.form.Buttons(), buttons);
@@ -883,7 +868,7 @@ void TstEditing::accessibleTextGoesOnlyIntoBoxesThatTakeTyping()
 
     Window w;
     w.form.AddOnce(QStringLiteral("03/07/2004"), QStringLiteral("08:30:00 AM"), QStringLiteral("first"));
-    const QString before = w.Text(id);
+    const QString before = w.form.Text(id);
     const QString text = QStringLiteral("09:45:00 PM");
     QAccessibleInterface* box = QAccessible::queryAccessibleInterface(w.dlg.Control(id));
     QVERIFY(box && box->textInterface());
@@ -893,6 +878,6 @@ void TstEditing::accessibleTextGoesOnlyIntoBoxesThatTakeTyping()
     if (editing)
         editing->replaceText(0, box->textInterface()->characterCount(), text);
     box->setText(QAccessible::Value, text);
-    QCOMPARE(w.Text(id), taken ? text : before);
+    QCOMPARE(w.form.Text(id), taken ? text : before);
     QCOMPARE(w.form.Buttons(), buttons);
 }

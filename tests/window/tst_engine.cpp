@@ -5,6 +5,7 @@
 #include "support/FormDriver.h"
 #include "support/OpenAlarms.h"
 #include "support/TestAccess.h"
+#include "support/WindowReads.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 #include "ui/prompt/CMyDialog.h"
@@ -29,48 +30,20 @@ constexpr int kRemindLater = QDialog::Accepted;
 constexpr int kEndReminder = QDialog::Rejected;
 
 using Fixtures::Alarms;
+using Fixtures::Daily;
 using Fixtures::Messages;
-
-AlarmEvent Alarm(std::int32_t repeatCode, const char* dateText, const char* timeText, const char* message)
-{
-    AlarmEvent event = Fixtures::Alarm(repeatCode, dateText, timeText, message);
-    event.soundFile = QByteArray(message) + ".wav";
-    event.killMinutes = 5;
-    return event;
-}
-
-AlarmEvent Daily(const char* timeText, const char* message)
-{
-    return Alarm(kRepeatDaily, "Daily", timeText, message);
-}
-
-AlarmEvent Once(const char* dateText, const char* timeText, const char* message)
-{
-    return Alarm(kRepeatOnce, dateText, timeText, message);
-}
-
-AlarmEvent WithPrompt(AlarmEvent event)
-{
-    event.autoAlert = 1;
-    return event;
-}
-
-AlarmEvent WithKill(AlarmEvent event, std::int32_t minutes)
-{
-    event.autoKill = 1;
-    event.killMinutes = minutes;
-    return event;
-}
+using Fixtures::Once;
+using Fixtures::Weekly;
+using Fixtures::WithKill;
+using Fixtures::WithPrompt;
+using Fixtures::WithSound;
 
 // A scripted answer to a prompt; `during` runs while the prompt is open.
 FakeModalRunner::DialogAnswer Answer(int result, std::function<void(CMyDialog&)> during = nullptr)
 {
     return [result, during = std::move(during)](QDialog& dialog) {
-        auto* prompt = dynamic_cast<CMyDialog*>(&dialog);
-        if (!prompt)
-            qFatal("a dialog other than the prompt opened: %s", qPrintable(dialog.windowTitle()));
         if (during)
-            during(*prompt);
+            during(Prompt(dialog));
         return result;
     };
 }
@@ -94,13 +67,6 @@ QString ClockText(const CAlarmDlg& dlg)
 void SelectSnooze(const CAlarmDlg& dlg, int choice)
 {
     qobject_cast<QComboBox*>(dlg.Control(IDC_SNOOZE_TIME))->setCurrentIndex(choice);
-}
-
-// The log's entries, without the separating empty lines.
-QStringList LogEntries(const CAlarmDlg& dlg)
-{
-    const QString log = QString::fromUtf8(dlg.LogText());
-    return log.isEmpty() ? QStringList() : log.split(QStringLiteral("\r\n\r\n"));
 }
 
 // The current reminder's message. It shows only in the reminder's prompt and its log entry, and
@@ -582,9 +548,7 @@ void TstEngine::unopenableSoundStillRings()
     fake.players.brokenPaths = QStringList { "missing.wav" };
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    AlarmEvent alarm = WithPrompt(Daily("12:05:10 AM", "first"));
-    alarm.soundFile = "missing.wav";
-    OpenAlarms(dlg, fake, Alarms({ alarm }));
+    OpenAlarms(dlg, fake, Alarms({ WithSound(WithPrompt(Daily("12:05:10 AM", "first")), "missing.wav") }));
     fake.modal.QueueDialog(
         Answer(kEndReminder, [&](CMyDialog&) { QVERIFY(fake.players.alarm && fake.players.alarm->IsPlaying()); }));
     fake.Advance(1000);
@@ -787,8 +751,7 @@ void TstEngine::weeklyAlarmsOnEachDayOfAWeek()
     CAlarmDlg dlg(fake.Get());
     AlarmEventArray events;
     for (std::int32_t choice = 0; choice < 9; ++choice) {
-        const char* name = kWeeklyChoices[static_cast<std::size_t>(choice)].text;
-        events.Append(Alarm(choice, name, "07:00:00 AM", name));
+        events.Append(Weekly(choice, "07:00:00 AM", kWeeklyChoices[static_cast<std::size_t>(choice)].text));
     }
     OpenAlarms(dlg, fake, events);
     fake.Advance(1000);
@@ -876,7 +839,7 @@ void TstEngine::springForwardRingsTheSkippedHourOnce()
     CAlarmDlg dlg(fake.Get());
     OpenAlarms(dlg, fake,
         Alarms({ Once("03/10/2024", "02:30:00 AM", "once"), Daily("02:00:00 AM", "daily"),
-            Alarm(6, "Sundays", "02:59:59 AM", "sundays"), Daily("03:00:01 AM", "after") }));
+            Weekly(6, "02:59:59 AM", "sundays"), Daily("03:00:01 AM", "after") }));
     fake.Advance(1000);
     QVERIFY(LogEntries(dlg).isEmpty());
     fake.Advance(1000);

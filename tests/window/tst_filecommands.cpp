@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/AlarmTables.h"
 #include "storage/AlarmFile.h"
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
 #include "support/FormAlarms.h"
 #include "support/FormDriver.h"
 #include "support/TestAccess.h"
+#include "support/WindowReads.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 #include "ui/prompt/CMyDialog.h"
@@ -31,20 +31,20 @@ using Access = CAlarmDlgTestAccess;
 namespace {
 const QByteArray kExample = "1\r\nDaily\r\n07:30:00 AM\r\nWake up\r\nalarm.wav\r\n0\r\n-2\r\n1\r\n0\r\n5\r\n";
 
-AlarmEvent Alarm(const QByteArray& date, const QByteArray& time, const QByteArray& message, std::int32_t repeatCode)
+using Fixtures::Alarms;
+using Fixtures::Daily;
+using Fixtures::Once;
+using Fixtures::Weekly;
+
+// What these tests type into the form: Auto Alert ticked, a kill time of 5 minutes, the form's sound kept.
+AlarmEvent Typed(const AlarmEvent& alarm)
 {
-    AlarmEvent event = Fixtures::Alarm(repeatCode, date, time, message);
-    event.soundFile = "alarm.wav";
-    event.autoAlert = 1;
-    event.killMinutes = 5;
-    return event;
+    return Fixtures::WithSound(Fixtures::WithKillTime(Fixtures::WithPrompt(alarm), 5), "alarm.wav");
 }
 
-using Fixtures::Alarms;
-
-const AlarmEventArray kWakeUp = Alarms({ Alarm("Daily", "07:30:00 AM", "Wake up", -2) });
-const AlarmEventArray kThree = Alarms({ Alarm("Mondays", "06:00:00 AM", "Gym", 0),
-    Alarm("12/24/2030", "06:00:00 PM", "Dinner", -1), Alarm("Weekends", "09:00:00 AM", "Sleep in", 8) });
+const AlarmEventArray kWakeUp = Alarms({ Typed(Daily("07:30:00 AM", "Wake up")) });
+const AlarmEventArray kThree = Alarms({ Typed(Weekly(0, "06:00:00 AM", "Gym")),
+    Typed(Once("12/24/2030", "06:00:00 PM", "Dinner")), Typed(Weekly(8, "09:00:00 AM", "Sleep in")) });
 
 using Fixtures::ReadFile;
 using Fixtures::WriteFile;
@@ -173,10 +173,10 @@ void TstFileCommands::openReplacesTheListAndLeavesTheRest()
     const QString path = dir.filePath("Three.txt");
     WriteFile(path, QByteArray(WriteAlarmFile(kThree)).replace("\r\n", "\n"));
     // The rest: a selected alarm that rings, a log entry and the log's file.
-    AddThroughForm(form, Alarms({ Fixtures::Alarm(kRepeatDaily, "Daily", "07:30:00 AM", "Wake up") }));
+    AddThroughForm(form, Alarms({ Daily("07:30:00 AM", "Wake up") }));
     fake.Advance(1000);
     fake.modal.QueueDialog([](QDialog& dialog) {
-        dynamic_cast<CMyDialog&>(dialog).textEdit->setPlainText(QStringLiteral("log"));
+        Prompt(dialog).textEdit->setPlainText(QStringLiteral("log"));
         return int(QDialog::Accepted);
     });
     form.Press(IDC_LOGS);
@@ -405,7 +405,7 @@ void TstFileCommands::diskFullForRealKeepsTheOldFile()
     dlg.OnCommand(ID_FILE_SAVEAS, CommandSource::Menu);
     AlarmEventArray many;
     for (int i = 0; i < 2000; ++i)
-        many.Append(Alarm("Daily", "07:30:00 AM", "Alarm " + QByteArray::number(i), -2));
+        many.Append(Daily("07:30:00 AM", "Alarm " + QByteArray::number(i)));
     // Typing 2000 alarms takes too long, and opening them would choose another file for Save.
     Access::setEvents(dlg, many);
 
@@ -441,9 +441,7 @@ void TstFileCommands::newResetsTheWholeProgram()
     // New resets every member; most are reached only through long runs of the engine and the
     // preview, so they are set here directly and read back below.
     Access::RunState state;
-    state.ringingEvent = Alarm("Weekends", "09:00:00 AM", "Sleep in", 8);
-    state.ringingEvent.autoKill = 1;
-    state.ringingEvent.killMinutes = 30;
+    state.ringingEvent = Fixtures::WithKill(Weekly(8, "09:00:00 AM", "Sleep in"), 30);
     state.ringingEvent.extraFlag = true;
     Access::setRunState(dlg, state);
     fake.timers.SetTimer(kSnoozeTimer, 60000);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/QtPlatform.h"
 #include "support/FakePlatform.h"
+#include "support/WindowReads.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 #include "ui/prompt/CMyDialog.h"
@@ -62,7 +63,7 @@ void TstFileDialogs::everyCommandNamesItsDialogAndItsWindow()
     dlg.show();
     // A log to save, typed into the viewer and kept.
     fake.modal.QueueDialog([](QDialog& dialog) {
-        dynamic_cast<CMyDialog&>(dialog).textEdit->setPlainText(QStringLiteral("A"));
+        Prompt(dialog).textEdit->setPlainText(QStringLiteral("A"));
         return int(QDialog::Accepted);
     });
     qobject_cast<QPushButton*>(dlg.Control(IDC_LOGS))->click();

@@ -12,34 +12,26 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
 using Access = CAlarmDlgTestAccess;
 using Answer = IMessageBoxes::SaveChangesAnswer;
+using Fixtures::Daily;
 using Fixtures::Messages;
 using Fixtures::ReadFile;
+using Fixtures::Weekly;
+using Fixtures::WithPrompt;
 using Fixtures::WriteFile;
 
 namespace {
-AlarmEvent Alarm(const QByteArray& date, const QByteArray& time, const QByteArray& message, std::int32_t repeatCode)
-{
-    AlarmEvent event = Fixtures::Alarm(repeatCode, date, time, message);
-    event.soundFile = "alarm.wav";
-    event.killMinutes = 5;
-    return event;
-}
-
 // The window's clock starts at 07/03/2024 12:05:09 AM: only "Soon" rings, one second in, with its prompt.
 AlarmEventArray OnScreen()
 {
-    AlarmEventArray list = Fixtures::Alarms({ Alarm("Daily", "07:30:00 AM", "Wake up", -2) });
-    AlarmEvent soon = Alarm("Daily", "12:05:10 AM", "Soon", -2);
-    soon.autoAlert = 1;
-    list.Append(soon);
-    return list;
+    return Fixtures::Alarms({ Daily("07:30:00 AM", "Wake up"), WithPrompt(Daily("12:05:10 AM", "Soon")) });
 }
-const AlarmEventArray kHanded = Fixtures::Alarms({ Alarm("Mondays", "06:00:00 AM", "Gym", 0) });
+const AlarmEventArray kHanded = Fixtures::Alarms({ Weekly(0, "06:00:00 AM", "Gym") });
 
 struct Window : WindowFixture {
     template <typename T = QWidget> T* At(int id) const { return qobject_cast<T*>(dlg.Control(id)); }
@@ -246,6 +238,12 @@ void TstHandOffs::failuresGatheredBetweenOpens()
 void TstHandOffs::queueIsBounded()
 {
     Window w;
+    // One log line for the refusals and one for the box: the loop does not fill the log either.
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("^a hand-off of .*absent-64.txt was refused")));
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("^64 files handed over could not be opened:")));
+    QTest::failOnWarning(QRegularExpression());
     QStringList refusals;
     w.fake.modal.QueueDialog([&](QDialog&) {
         for (int i = 0; i < 100; ++i) {

@@ -5,6 +5,7 @@
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
 #include "support/TestAccess.h"
+#include "support/WindowReads.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 #include "ui/prompt/CMyDialog.h"
@@ -27,9 +28,9 @@ using Fixtures::WriteFile;
 namespace {
 constexpr uid_t kOtherUser = 65534;
 
-const AlarmEventArray kThree = Fixtures::Alarms({ Fixtures::Alarm(-2, "Daily", "06:00:00 AM", "Gym"),
-    Fixtures::Alarm(-2, "Daily", "07:00:00 AM", "Work"), Fixtures::Alarm(-2, "Daily", "08:00:00 AM", "Lunch") });
-const AlarmEventArray kOne = Fixtures::Alarms({ Fixtures::Alarm(-2, "Daily", "09:00:00 PM", "Bed") });
+const AlarmEventArray kThree = Fixtures::Alarms({ Fixtures::Daily("06:00:00 AM", "Gym"),
+    Fixtures::Daily("07:00:00 AM", "Work"), Fixtures::Daily("08:00:00 AM", "Lunch") });
+const AlarmEventArray kOne = Fixtures::Alarms({ Fixtures::Daily("09:00:00 PM", "Bed") });
 const QByteArray kLog = "12/24/2030 at 06:00:00 PM : Dinner";
 
 enum class Kind {
@@ -152,7 +153,7 @@ QString MakeTarget(Kind kind, const QTemporaryDir& dir)
 void TypeLog(FakePlatform& fake, CAlarmDlg& dlg, const QByteArray& log)
 {
     fake.modal.QueueDialog([log](QDialog& dialog) {
-        dynamic_cast<CMyDialog&>(dialog).textEdit->setPlainText(CMyDialog::TextForEdit(log));
+        Prompt(dialog).textEdit->setPlainText(CMyDialog::TextForEdit(log));
         return int(QDialog::Accepted);
     });
     qobject_cast<QPushButton*>(dlg.Control(IDC_LOGS))->click();

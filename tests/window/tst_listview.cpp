@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/AlarmTables.h"
 #include "model/ByteText.h"
 #include "storage/AlarmFile.h"
 #include "support/FakePlatform.h"
@@ -8,6 +7,7 @@
 #include "support/OpenAlarms.h"
 #include "support/TestAccess.h"
 #include "support/WindowFixture.h"
+#include "support/WindowReads.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ListRowDelegate.h"
 #include "ui/ResourceIds.h"
@@ -23,29 +23,21 @@
 using Access = CAlarmDlgTestAccess;
 
 namespace {
-AlarmEvent Alarm(std::int32_t repeatCode, const char* dateText, const char* timeText, const char* message)
-{
-    AlarmEvent event = Fixtures::Alarm(repeatCode, dateText, timeText, message);
-    event.soundFile = QByteArray("/sounds/") + message + ".wav";
-    event.killMinutes = 1;
-    return event;
-}
-
-AlarmEvent WithOptions(AlarmEvent event, std::int32_t autoAlert, std::int32_t autoKill, std::int32_t killMinutes)
-{
-    event.autoAlert = autoAlert;
-    event.autoKill = autoKill;
-    event.killMinutes = killMinutes;
-    return event;
-}
+using Fixtures::Daily;
+using Fixtures::Once;
+using Fixtures::Weekly;
+using Fixtures::WithKill;
+using Fixtures::WithKillTime;
+using Fixtures::WithPrompt;
+using Fixtures::WithSound;
 
 // Three alarms of the three kinds, in an order their dates and times would not give.
 AlarmEventArray ThreeAlarms()
 {
     AlarmEventArray events;
-    events.Append(WithOptions(Alarm(kRepeatOnce, "12/31/2030", "11:00:00 PM", "once"), 1, 1, 15));
-    events.Append(WithOptions(Alarm(kRepeatDaily, "Daily", "06:30:00 AM", "daily"), 0, 0, 1));
-    events.Append(WithOptions(Alarm(4, "Fridays", "05:00:00 PM", "weekly"), 1, 0, 1));
+    events.Append(WithKill(WithPrompt(Once("12/31/2030", "11:00:00 PM", "once")), 15));
+    events.Append(Daily("06:30:00 AM", "daily"));
+    events.Append(WithPrompt(Weekly(4, "05:00:00 PM", "weekly")));
     return events;
 }
 
@@ -53,30 +45,9 @@ AlarmEventArray ThreeAlarms()
 struct Window : WindowFixture {
     FormDriver form { dlg };
     explicit Window(const AlarmEventArray& alarms = ThreeAlarms()) { OpenAlarms(dlg, fake, alarms); }
-    QString Text(int id) const { return form.Edit(id)->text(); }
-    // The row Remove acts on: the one row marked, with Remove enabled; -1 for none.
-    int Selected() const
-    {
-        const QList<int> marked = form.MarkedRows();
-        if (marked.size() != 1 || !form.Button(IDC_REMOVE)->isEnabled())
-            return -1;
-        return marked.front();
-    }
     // An index left past the last row shows nowhere; only the window knows it until rows come back.
     int StaleSelection() const { return Access::selectedIndex(dlg); }
 };
-
-// A scripted answer to the list menu: the item with this text, or nothing (the menu dismissed).
-FakeModalRunner::MenuAnswer Choose(const QString& text)
-{
-    return [text](QMenu& menu) -> QAction* {
-        for (QAction* action : menu.actions()) {
-            if (action->text() == text)
-                return action;
-        }
-        return nullptr;
-    };
-}
 }
 
 class TstListView : public QObject {
@@ -151,13 +122,13 @@ void TstListView::clickLoadsTheAlarm()
     const AlarmEvent alarm = ThreeAlarms().At(row);
     w.form.ClickRow(row);
 
-    QCOMPARE(w.Selected(), row);
+    QCOMPARE(w.form.Selected(), row);
     QVERIFY(w.form.Radio(radio)->isChecked());
-    QTEST(w.Text(IDC_DATE), "dateBox");
+    QTEST(w.form.Text(IDC_DATE), "dateBox");
     QTEST(w.form.Combo(IDC_WEEKDAY)->currentIndex(), "weeklyChoice");
-    QCOMPARE(w.Text(IDC_TIME), QString::fromUtf8(alarm.timeText));
-    QCOMPARE(w.Text(IDC_MESSAGE), QString::fromUtf8(alarm.message));
-    QCOMPARE(w.Text(IDC_SOUND_FILE), QString::fromUtf8(alarm.soundFile));
+    QCOMPARE(w.form.Text(IDC_TIME), QString::fromUtf8(alarm.timeText));
+    QCOMPARE(w.form.Text(IDC_MESSAGE), QString::fromUtf8(alarm.message));
+    QCOMPARE(w.form.Text(IDC_SOUND_FILE), QString::fromUtf8(alarm.soundFile));
     QCOMPARE(w.form.Check(IDC_AUTO_ALERT)->isChecked(), alarm.autoAlert == 1);
     // The loaded sound is the one the preview plays.
     w.form.Press(IDC_PREVIEW_PLAY);
@@ -181,13 +152,12 @@ void TstListView::soundFileBytesSurviveTheForm()
     QFETCH(int, button);
     // A name in an 8-bit encoding, not UTF-8: the box shows it through the byte mapping, and the
     // alarm the form makes of it keeps its bytes.
-    AlarmEvent alarm = Alarm(kRepeatDaily, "Daily", "06:30:00 AM", "daily");
-    alarm.soundFile = "/sounds/\xe9t\xe9 \xff.wav";
+    const AlarmEvent alarm = WithSound(Daily("06:30:00 AM", "daily"), "/sounds/\xe9t\xe9 \xff.wav");
     AlarmEventArray alarms;
     alarms.Append(alarm);
     Window w(alarms);
     w.form.ClickRow(0);
-    QCOMPARE(w.Text(IDC_SOUND_FILE), TextFromBytes(alarm.soundFile));
+    QCOMPARE(w.form.Text(IDC_SOUND_FILE), TextFromBytes(alarm.soundFile));
     w.form.Type(IDC_TIME, QStringLiteral("07:30:00 AM"));
     w.form.Type(IDC_MESSAGE, QStringLiteral("changed"));
     w.form.Press(button);
@@ -221,8 +191,10 @@ void TstListView::clickSetsTheKillTime()
 {
     QFETCH(std::int32_t, autoKill);
     QFETCH(std::int32_t, killMinutes);
+    AlarmEvent alarm = WithKillTime(Daily("06:30:00 AM", "daily"), killMinutes);
+    alarm.autoKill = autoKill;
     AlarmEventArray alarms;
-    alarms.Append(WithOptions(Alarm(kRepeatDaily, "Daily", "06:30:00 AM", "daily"), 0, autoKill, killMinutes));
+    alarms.Append(alarm);
     Window w(alarms);
     w.form.Toggle(IDC_AUTO_KILL);
     w.form.Choose(IDC_KILL_TIME, 5);
@@ -252,8 +224,8 @@ void TstListView::clickAndActivationInEitherOrder()
         Access::onListClick(w.dlg, 0);
         Access::onListItemActivate(w.dlg);
     }
-    QCOMPARE(w.Selected(), 0);
-    QCOMPARE(w.Text(IDC_MESSAGE), QStringLiteral("once"));
+    QCOMPARE(w.form.Selected(), 0);
+    QCOMPARE(w.form.Text(IDC_MESSAGE), QStringLiteral("once"));
     QCOMPARE(w.form.Combo(IDC_KILL_TIME)->currentIndex(), 6);
     QCOMPARE(w.form.MarkedRows(), QList<int>({ 0 }));
     QCOMPARE(w.form.Buttons(), QStringLiteral("--RC"));
@@ -263,9 +235,9 @@ void TstListView::doubleClickLoadsTheAlarm()
 {
     Window w;
     w.form.DoubleClickRow(2);
-    QCOMPARE(w.Selected(), 2);
+    QCOMPARE(w.form.Selected(), 2);
     QVERIFY(w.form.Radio(IDC_WEEKLY)->isChecked());
-    QCOMPARE(w.Text(IDC_MESSAGE), QStringLiteral("weekly"));
+    QCOMPARE(w.form.Text(IDC_MESSAGE), QStringLiteral("weekly"));
     QCOMPARE(w.form.MarkedRows(), QList<int>({ 2 }));
 }
 
@@ -275,8 +247,8 @@ void TstListView::clickBesideTheRowsKeepsSelectionAndForm()
     w.form.ClickRow(1);
     w.form.Type(IDC_MESSAGE, QStringLiteral("half typed"));
     w.form.ClickBesideRows();
-    QCOMPARE(w.Selected(), 1);
-    QCOMPARE(w.Text(IDC_MESSAGE), QStringLiteral("half typed"));
+    QCOMPARE(w.form.Selected(), 1);
+    QCOMPARE(w.form.Text(IDC_MESSAGE), QStringLiteral("half typed"));
     QCOMPARE(w.form.MarkedRows(), QList<int>({ 1 }));
     QCOMPARE(w.form.Buttons(), QStringLiteral("-URC"));
 }
@@ -312,10 +284,10 @@ void TstListView::rightClickSelectsWithoutLoadingAndShowsTheMenu()
     QCOMPARE(w.fake.modal.menuItems[0], QStringList({ "&Remove Event", "&Clear All Events" }));
     QCOMPARE(w.fake.modal.menuPositions[0], QPoint(420, 315));
     QVERIFY(removeIsDefault);
-    QCOMPARE(w.Selected(), 2);
+    QCOMPARE(w.form.Selected(), 2);
     QCOMPARE(w.form.MarkedRows(), QList<int>({ 2 }));
     // The form still shows the alarm clicked before.
-    QCOMPARE(w.Text(IDC_MESSAGE), QStringLiteral("once"));
+    QCOMPARE(w.form.Text(IDC_MESSAGE), QStringLiteral("once"));
     QVERIFY(w.form.Radio(IDC_ONCE)->isChecked());
     QCOMPARE(w.form.Rows(), 3);
 }
@@ -324,21 +296,21 @@ void TstListView::listMenuRemovesTheRightClickedAlarm()
 {
     Window w;
     w.form.ClickRow(0);
-    w.fake.modal.QueueMenu(Choose(QStringLiteral("&Remove Event")));
+    w.fake.modal.QueueMenu(ChooseFromMenu(QStringLiteral("&Remove Event")));
     w.form.RightClickRow(1);
 
     QCOMPARE(w.form.Rows(), 2);
     QCOMPARE(w.form.Row(0).at(2), QStringLiteral("once"));
     QCOMPARE(w.form.Row(1).at(2), QStringLiteral("weekly"));
-    QCOMPARE(w.Selected(), 1);
+    QCOMPARE(w.form.Selected(), 1);
     QCOMPARE(w.form.MarkedRows(), QList<int>({ 1 }));
-    QCOMPARE(w.Text(IDC_MESSAGE), QStringLiteral("once"));
+    QCOMPARE(w.form.Text(IDC_MESSAGE), QStringLiteral("once"));
 }
 
 void TstListView::listMenuClearsAllAlarms()
 {
     Window w;
-    w.fake.modal.QueueMenu(Choose(QStringLiteral("&Clear All Events")));
+    w.fake.modal.QueueMenu(ChooseFromMenu(QStringLiteral("&Clear All Events")));
     w.form.RightClickRow(1);
     QCOMPARE(w.form.Rows(), 0);
     QCOMPARE(w.StaleSelection(), 1);
@@ -352,7 +324,7 @@ void TstListView::rightClickBesideTheRowsShowsNoMenu()
     // With no scripted answer, a menu would fail the test.
     w.form.RightClickBesideRows();
     QVERIFY(w.fake.modal.menuItems.empty());
-    QCOMPARE(w.Selected(), 1);
+    QCOMPARE(w.form.Selected(), 1);
     QCOMPARE(w.form.MarkedRows(), QList<int>({ 1 }));
 }
 
@@ -364,7 +336,7 @@ void TstListView::selectedRowIsScrolledIntoView()
                                     .arg(i / 60 + 1, 2, 10, QLatin1Char('0'))
                                     .arg(i % 60, 2, 10, QLatin1Char('0'))
                                     .toLatin1();
-        alarms.Append(Alarm(kRepeatDaily, "Daily", time.constData(), "many"));
+        alarms.Append(Daily(time, "many"));
     }
     Window w(alarms);
     QTableView* list = w.form.List();
@@ -374,14 +346,14 @@ void TstListView::selectedRowIsScrolledIntoView()
 
     w.form.Type(IDC_TIME, QStringLiteral("11:59:59 PM"));
     w.form.Press(IDC_ADD);
-    QCOMPARE(w.Selected(), 200);
+    QCOMPARE(w.form.Selected(), 200);
     QVERIFY(fullyShown(200));
     QCOMPARE(list->horizontalScrollBar()->value(), 0);
 
     // A row clicked at the bottom is brought back when the form changes with the list scrolled away.
     list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
     w.form.ClickRow(list->rowAt(list->viewport()->height() / 2));
-    const int clicked = w.Selected();
+    const int clicked = w.form.Selected();
     QVERIFY(clicked > 100);
     list->verticalScrollBar()->setValue(0);
     w.form.Type(IDC_MESSAGE, QStringLiteral("changed"));
@@ -393,14 +365,14 @@ void TstListView::keysMoveTheSelectionLikeAClick()
     Window w;
     w.form.ClickRow(0);
     QTest::keyClick(w.form.List(), Qt::Key_Down);
-    QCOMPARE(w.Selected(), 1);
+    QCOMPARE(w.form.Selected(), 1);
     QCOMPARE(w.form.MarkedRows(), QList<int>({ 1 }));
-    QCOMPARE(w.Text(IDC_MESSAGE), QStringLiteral("daily"));
+    QCOMPARE(w.form.Text(IDC_MESSAGE), QStringLiteral("daily"));
     QVERIFY(w.form.Radio(IDC_DAILY)->isChecked());
     QTest::keyClick(w.form.List(), Qt::Key_End, Qt::ControlModifier);
-    QCOMPARE(w.Selected(), 2);
+    QCOMPARE(w.form.Selected(), 2);
     QTest::keyClick(w.form.List(), Qt::Key_Up);
-    QCOMPARE(w.Selected(), 1);
+    QCOMPARE(w.form.Selected(), 1);
 
     // What is marked is what Remove removes.
     w.form.Press(IDC_REMOVE);
@@ -414,7 +386,7 @@ void TstListView::enterInTheListPressesAdd()
     w.form.Type(IDC_TIME, QStringLiteral("10:00:00 AM"));
     QTest::keyClick(w.form.List(), Qt::Key_Return);
     QCOMPARE(w.form.Rows(), 4);
-    QCOMPARE(w.Selected(), 3);
+    QCOMPARE(w.form.Selected(), 3);
 }
 
 void TstListView::keysWorkByRows_data()
@@ -460,13 +432,13 @@ void TstListView::keysWorkByRows()
         w.form.ClickRow(from);
     w.form.List()->setFocus(Qt::TabFocusReason);
     QTest::keyClick(w.form.List(), Qt::Key(key), modifiers);
-    QCOMPARE(w.Selected(), selected);
+    QCOMPARE(w.form.Selected(), selected);
     QCOMPARE(w.form.MarkedRows(), selected >= 0 ? QList<int>({ selected }) : QList<int>());
-    QCOMPARE(w.Text(IDC_MESSAGE), message);
+    QCOMPARE(w.form.Text(IDC_MESSAGE), message);
     // The next move starts from the marked row.
     if (selected >= 0) {
         QTest::keyClick(w.form.List(), Qt::Key_Down);
-        QCOMPARE(w.Selected(), qMin(selected + 1, 2));
+        QCOMPARE(w.form.Selected(), qMin(selected + 1, 2));
     }
 }
 
@@ -501,7 +473,7 @@ void TstListView::wheelScrollsByWholeRows()
     AlarmEventArray alarms;
     for (int i = 0; i < 60; ++i) {
         const QByteArray time = QStringLiteral("01:%1:00 AM").arg(i, 2, 10, QLatin1Char('0')).toLatin1();
-        alarms.Append(Alarm(kRepeatDaily, "Daily", time.constData(), "many"));
+        alarms.Append(Daily(time, "many"));
     }
     Window w(alarms);
     QTableView* list = w.form.List();

@@ -3,6 +3,7 @@
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
 #include "support/OpenAlarms.h"
+#include "support/WindowReads.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 #include "ui/prompt/CMyDialog.h"
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -26,14 +28,6 @@ namespace {
 bool Ringing(const FakePlatform& fake, CAlarmDlg& dlg)
 {
     return fake.players.alarm && fake.players.alarm->IsPlaying() && dlg.Control(IDC_STOP_ALARM)->isEnabled();
-}
-
-CMyDialog& Prompt(QDialog& dialog)
-{
-    auto* prompt = dynamic_cast<CMyDialog*>(&dialog);
-    if (!prompt)
-        qFatal("a dialog other than the prompt opened: %s", qPrintable(dialog.windowTitle()));
-    return *prompt;
 }
 
 // The viewer's answer: optionally replace its text as a user would, then press a button.
@@ -66,16 +60,6 @@ QAction* FileMenuCommand(CAlarmDlg& dlg, int command)
 }
 
 using Fixtures::ReadFile;
-
-AlarmEvent DailyAlarm(const char* timeText, const char* message, std::int32_t killMinutes = 0)
-{
-    AlarmEvent event = Fixtures::Alarm(kRepeatDaily, "Daily", timeText, message);
-    event.soundFile = "bell.wav";
-    event.autoKill = killMinutes > 0 ? 1 : 0;
-    event.killMinutes = killMinutes > 0 ? killMinutes : 5;
-    return event;
-}
-
 }
 
 class TstLogs : public QObject {
@@ -187,9 +171,7 @@ void TstLogs::endedReminderShowsInTheViewer()
     FakePlatform fake;
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
-    AlarmEventArray alarms;
-    alarms.Append(DailyAlarm("12:05:10 AM", "Take the pills"));
-    OpenAlarms(dlg, fake, alarms);
+    OpenAlarms(dlg, fake, Fixtures::Alarms({ Fixtures::Daily("12:05:10 AM", "Take the pills") }));
     fake.Advance(1000);
     QVERIFY(Ringing(fake, dlg));
     fake.modal.QueueDialog([](QDialog&) { return int(QDialog::Rejected); }); // "End Reminder"
@@ -255,9 +237,7 @@ void TstLogs::entryMadeWhileViewingSurvivesUpdate()
     fake.SetLocalTime(2024, 7, 3, 0, 5, 9, 500);
     CAlarmDlg dlg(fake.Get());
     SetLog(fake, dlg, "old entry");
-    AlarmEventArray alarms;
-    alarms.Append(DailyAlarm("12:05:10 AM", "Stretch", 1));
-    OpenAlarms(dlg, fake, alarms);
+    OpenAlarms(dlg, fake, Fixtures::Alarms({ Fixtures::WithKill(Fixtures::Daily("12:05:10 AM", "Stretch"), 1) }));
     fake.Advance(1000);
     QVERIFY(Ringing(fake, dlg));
     QByteArray logMeanwhile;
@@ -375,6 +355,10 @@ void TstLogs::saveFailures()
     }
     fake.files.failNextWrite = injected;
     fake.fileDialogs.Queue(path);
+    // Each refusal logs its cause, once.
+    for (int save = 0; save < 2; ++save)
+        QTest::ignoreMessage(QtWarningMsg, qPrintable("The log was not saved: " + message.arg(path)));
+    QTest::failOnWarning(QRegularExpression());
     dlg.OnCommand(ID_FILE_SAVELOGSAS, CommandSource::Menu);
     QCOMPARE(fake.messages.errors, QStringList { message.arg(path) });
     QVERIFY(fake.messages.nonBlockingErrors.isEmpty());

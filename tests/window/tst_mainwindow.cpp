@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "model/AlarmTables.h"
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
 #include "support/FormDriver.h"
 #include "support/OpenAlarms.h"
 #include "support/TestAccess.h"
 #include "support/WindowFixture.h"
+#include "support/WindowReads.h"
 #include "ui/AlarmDlg.h"
 #include "ui/DialogTemplate.h"
 #include "ui/ResourceIds.h"
@@ -692,7 +692,7 @@ void TstMainWindow::saveLogsGreyedAndDroppedWhileLogIsEmpty()
     // Once the log holds an entry, both items are live at once, the menu still closed.
     // An entry typed into the log viewer and kept with "Update Logs".
     w.fake.modal.QueueDialog([](QDialog& dialog) {
-        dynamic_cast<CMyDialog&>(dialog).textEdit->setPlainText(QStringLiteral("12/22/2026 at 07:00:00 AM : Wake up"));
+        Prompt(dialog).textEdit->setPlainText(QStringLiteral("12/22/2026 at 07:00:00 AM : Wake up"));
         return int(QDialog::Accepted);
     });
     w.At<QPushButton>(IDC_LOGS)->click();
@@ -744,7 +744,7 @@ void TstMainWindow::waysOutEndAtOnce()
     QFETCH(bool, ringing);
     ShownWindow w;
     if (ringing) {
-        OpenAlarms(w.dlg, w.fake, Fixtures::Alarms({ Fixtures::Alarm(kRepeatDaily, "Daily", "12:05:10 AM", "Tea") }));
+        OpenAlarms(w.dlg, w.fake, Fixtures::Alarms({ Fixtures::Daily("12:05:10 AM", "Tea") }));
         w.fake.Advance(1500);
         QVERIFY(w.At(IDC_STOP_ALARM)->isEnabled());
     }

@@ -4,6 +4,7 @@
 #include "support/OpenAlarms.h"
 #include "support/TestAccess.h"
 #include "support/WindowFixture.h"
+#include "support/WindowReads.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 
@@ -16,29 +17,15 @@
 
 namespace {
 using Fixtures::Alarms;
+using Fixtures::Daily;
 using Fixtures::LocalSecond;
 using Fixtures::Messages;
+using Fixtures::Once;
 using Kind = IDesktopNotifications::Kind;
 
 constexpr std::int32_t kWeekdays = 7;
 constexpr std::int64_t kMinute = 60'000;
 constexpr std::int64_t kDay = 86'400'000;
-
-AlarmEvent Once(const char* date, const char* time, const char* message)
-{
-    return Fixtures::Alarm(kRepeatOnce, date, time, message);
-}
-
-AlarmEvent Daily(const char* time, const char* message)
-{
-    return Fixtures::Alarm(kRepeatDaily, "Daily", time, message);
-}
-
-QStringList LogEntries(const CAlarmDlg& dlg)
-{
-    const QString log = QString::fromUtf8(dlg.LogText());
-    return log.isEmpty() ? QStringList() : log.split(QStringLiteral("\r\n\r\n"));
-}
 
 // The message of the alarm ringing now, which only its prompt or its later log entry would show.
 QByteArray Ringing(const CAlarmDlg& dlg)
@@ -99,7 +86,7 @@ struct Run {
 };
 
 const AlarmEventArray kMorning = Alarms({ Once("07/03/2024", "07:00:00 AM", "pills"), Daily("07:01:00 AM", "walk"),
-    Fixtures::Alarm(kWeekdays, "Weekdays", "07:02:00 AM", "work"), Daily("07:05:00 AM", "present"),
+    Fixtures::Weekly(kWeekdays, "07:02:00 AM", "work"), Daily("07:05:00 AM", "present"),
     Daily("06:59:59 AM", "rang before") });
 
 // The lines Belvane logged in one category while it was installed.

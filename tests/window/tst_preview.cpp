@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/SoundPath.h"
-#include "model/AlarmTables.h"
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
 #include "support/OpenAlarms.h"
@@ -10,6 +9,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -67,9 +67,7 @@ QString OpenedByNextPlay(FakePlatform& fake, CAlarmDlg& dlg)
 // A daily alarm with this sound falls due on the next tick and rings (without a prompt).
 void RingReminder(FakePlatform& fake, CAlarmDlg& dlg, const QByteArray& soundFile)
 {
-    AlarmEvent alarm = Fixtures::Alarm(kRepeatDaily, "Daily", "12:05:10 AM", "Ring");
-    alarm.soundFile = soundFile;
-    OpenAlarms(dlg, fake, Fixtures::Alarms({ alarm }));
+    OpenAlarms(dlg, fake, Fixtures::Alarms({ Fixtures::WithSound(Fixtures::Daily("12:05:10 AM", "Ring"), soundFile) }));
     // Start-up leaves the clock at 12:05:09 AM; the tick of 12:05:10 AM comes a second later.
     fake.Advance(1500);
     QVERIFY(fake.players.alarm);
@@ -330,16 +328,25 @@ void TstPreview::reminderFallsBackToTheTone_data()
     QTest::addColumn<QByteArray>("soundFile");
     QTest::addColumn<bool>("toneBroken");
     QTest::addColumn<QStringList>("calls");
+    // The one line the log has of it; none when the sound plays.
+    QTest::addColumn<QString>("logged");
     const QString openTone = QStringLiteral("open ") + Tone();
-    QTest::newRow("playable sound plays as it is")
-        << QByteArray("/media/tones/bell.mp3") << false << QStringList { "open /media/tones/bell.mp3", "play" };
-    QTest::newRow("broken sound: the tone plays in its place") << QByteArray(
-        "/media/tones/broken.wav") << false << QStringList { "open /media/tones/broken.wav", openTone, "play" };
-    QTest::newRow("empty sound file: the tone") << QByteArray() << false << QStringList { "open ", openTone, "play" };
+    const QString fallback = QStringLiteral("The alarm's sound \"%1\" did not open: the fallback tone \"%2\" plays");
+    QTest::newRow("playable sound plays as it is") << QByteArray("/media/tones/bell.mp3") << false
+                                                   << QStringList { "open /media/tones/bell.mp3", "play" } << QString();
+    QTest::newRow("broken sound: the tone plays in its place")
+        << QByteArray("/media/tones/broken.wav") << false
+        << QStringList { "open /media/tones/broken.wav", openTone, "play" }
+        << fallback.arg(QStringLiteral("/media/tones/broken.wav"), Tone());
+    QTest::newRow("empty sound file: the tone")
+        << QByteArray() << false << QStringList { "open ", openTone, "play" } << fallback.arg(QString(), Tone());
     QTest::newRow("default name: the tone, opened once")
-        << QByteArray("alarm.wav") << false << QStringList { openTone, "play" };
+        << QByteArray("alarm.wav") << false << QStringList { openTone, "play" } << QString();
     QTest::newRow("tone broken as well: silence, nothing more")
-        << QByteArray("/media/tones/broken.wav") << true << QStringList { "open /media/tones/broken.wav", openTone };
+        << QByteArray("/media/tones/broken.wav") << true << QStringList { "open /media/tones/broken.wav", openTone }
+        << QStringLiteral("The alarm's sound \"/media/tones/broken.wav\" did not open and neither did the fallback "
+                          "tone \"%1\": the reminder is silent")
+               .arg(Tone());
 }
 
 void TstPreview::reminderFallsBackToTheTone()
@@ -347,11 +354,15 @@ void TstPreview::reminderFallsBackToTheTone()
     QFETCH(QByteArray, soundFile);
     QFETCH(bool, toneBroken);
     QFETCH(QStringList, calls);
+    QFETCH(QString, logged);
     FakePlatform fake;
     fake.players.brokenPaths = QStringList { "/media/tones/broken.wav", "" };
     if (toneBroken)
         fake.players.brokenPaths.push_back(Tone());
     CAlarmDlg dlg(fake.Get());
+    if (!logged.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, qPrintable(logged));
+    QTest::failOnWarning(QRegularExpression());
     RingReminder(fake, dlg, soundFile);
     QCOMPARE(fake.players.alarm->calls, calls);
     QCOMPARE(fake.players.alarm->IsPlaying(), !toneBroken);

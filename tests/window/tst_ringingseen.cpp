@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/FakePlatform.h"
+#include "support/Fixtures.h"
 #include "support/OpenAlarms.h"
 #include "support/WindowFixture.h"
 #include "ui/AlarmDlg.h"
@@ -22,15 +23,11 @@ AlarmEventArray Alarms(bool autoAlert, bool autoKill, bool withPost)
     for (const auto& [time, message] : { std::pair { "12:05:15 AM", "Tea" }, std::pair { "12:05:20 AM", "Post" } }) {
         if (!withPost && std::string_view(message) == "Post")
             continue;
-        AlarmEvent alarm;
-        alarm.message = message;
-        alarm.soundFile = "alarm.wav";
-        alarm.dateText = "Daily";
-        alarm.timeText = time;
-        alarm.repeatCode = kRepeatDaily;
-        alarm.autoAlert = autoAlert ? 1 : 0;
-        alarm.autoKill = autoKill ? 1 : 0;
-        alarm.killMinutes = 1;
+        AlarmEvent alarm = Fixtures::Daily(time, message);
+        if (autoAlert)
+            alarm = Fixtures::WithPrompt(alarm);
+        if (autoKill)
+            alarm = Fixtures::WithKill(alarm, 1);
         alarms.Append(alarm);
     }
     return alarms;

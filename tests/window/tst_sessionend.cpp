@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cerrno>
@@ -92,6 +93,7 @@ private slots:
     void saveYourselfUnderOpenQuestion();
     void handOffsRefusedAtTheEnd_data();
     void handOffsRefusedAtTheEnd();
+    void saveCutShortIsKept();
 
 private:
     std::unique_ptr<QTemporaryDir> dir;
@@ -341,6 +343,27 @@ void TstSessionEnd::handOffsRefusedAtTheEnd()
     QCOMPARE(w.fake.messages.questions, QStringList());
     QCOMPARE(w.dlg.Events().Count(), 1);
     QCOMPARE(w.Copies(), 1);
+}
+
+// An end that cannot wait for the disk, while Ctrl+S writes: the bytes being saved are kept, and
+// once the save is done nothing is left to keep.
+void TstSessionEnd::saveCutShortIsKept()
+{
+    const QString path = dir->filePath(QStringLiteral("Alarms.txt"));
+    Fixtures::WriteFile(path, "0\r\n");
+    Window w;
+    w.dlg.OpenDocumentFile(path);
+    w.Add(1);
+    const QByteArray saved = WriteAlarmFile(w.dlg.Events());
+    w.fake.files.duringNextWrite = [&] { SessionEnd::KeepSaveInProgress(w.fake.recoveryFiles); };
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^the save of .*Alarms.txt did not finish")));
+    QTest::keyClick(&w.dlg, Qt::Key_S, Qt::ControlModifier);
+
+    QCOMPARE(w.fake.recoveryFiles.unflushedWrites, 1);
+    QCOMPARE(w.FirstCopy(), saved);
+    QCOMPARE(Fixtures::ReadFile(path), saved);
+    SessionEnd::KeepSaveInProgress(w.fake.recoveryFiles);
+    QCOMPARE(w.fake.recoveryFiles.unflushedWrites, 1);
 }
 
 QTEST_MAIN(TstSessionEnd)

@@ -10,6 +10,7 @@
 #include "support/FakePlatform.h"
 #include "support/Fixtures.h"
 #include "support/OpenAlarms.h"
+#include "support/WindowReads.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 
@@ -22,13 +23,10 @@
 #include <QTimer>
 
 namespace {
-AlarmEvent DailyAt(std::time_t second, const char* message, std::int32_t autoAlert)
+// The clock's text of a local second, as an alarm's time.
+QByteArray TimeText(std::time_t second)
 {
-    AlarmEvent event
-        = Fixtures::Alarm(kRepeatDaily, "Daily", FormatClockTexts(IClock::LocalTime(second)).time, message);
-    event.soundFile = "alarm.wav";
-    event.autoAlert = autoAlert;
-    return event;
+    return FormatClockTexts(IClock::LocalTime(second)).time;
 }
 }
 
@@ -51,8 +49,8 @@ void TstTickUnderPrompt::tickAndDueCheckGoOnUnderAnOpenPrompt()
     // The first alarm opens its prompt two seconds from now; the second falls due under it.
     const std::time_t first = clock.NowSeconds() + 2;
     AlarmEventArray events;
-    events.Append(DailyAt(first, "first", 1));
-    events.Append(DailyAt(first + 2, "second", 0));
+    events.Append(Fixtures::WithPrompt(Fixtures::Daily(TimeText(first), "first")));
+    events.Append(Fixtures::Daily(TimeText(first + 2), "second"));
     OpenAlarms(dlg, fake, events);
 
     int ticksUnderPrompt = 0;
@@ -85,7 +83,7 @@ void TstTickUnderPrompt::tickAndDueCheckGoOnUnderAnOpenPrompt()
     QVERIFY2(
         ticksUnderPrompt >= 3, qPrintable(QStringLiteral("%1 ticks in 3.5 s under the prompt").arg(ticksUnderPrompt)));
     // The second alarm fell due under the prompt and replaced the first; End Reminder ended the second.
-    const QStringList log = QString::fromUtf8(dlg.LogText()).split(QStringLiteral("\r\n\r\n"));
+    const QStringList log = LogEntries(dlg);
     QCOMPARE(log.size(), 2);
     QVERIFY(log[0].endsWith(QStringLiteral(" : first")));
     QVERIFY(log[1].endsWith(QStringLiteral(" : second")));

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/FakePlatform.h"
+#include "support/Fixtures.h"
 #include "support/OpenAlarms.h"
 #include "support/TestAccess.h"
 #include "support/WindowFixture.h"
+#include "support/WindowReads.h"
 #include "ui/AlarmDlg.h"
 #include "ui/ResourceIds.h"
 
@@ -28,15 +30,6 @@ struct ShownWindow : WindowFixture {
         QCoreApplication::processEvents();
     }
 };
-
-QAction* ActionWithText(QMenu& menu, const QString& text)
-{
-    for (QAction* action : menu.actions()) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
-}
 }
 
 class TstTray : public QObject {
@@ -235,7 +228,7 @@ void TstTray::trayMenuCommands()
     QFETCH(bool, quits);
     ShownWindow w;
     w.Minimise();
-    w.fake.modal.QueueMenu([&](QMenu& menu) { return ActionWithText(menu, item); });
+    w.fake.modal.QueueMenu(ChooseFromMenu(item));
     bool windowShownUnderDialog = false;
     if (!dialogTitle.isEmpty()) {
         w.fake.modal.QueueDialog([&](QDialog&) {
@@ -278,16 +271,7 @@ void TstTray::hiddenAgainAfterRestore()
 void TstTray::alarmDueWhileHiddenLeavesWindowHidden()
 {
     ShownWindow w;
-    AlarmEvent tea;
-    tea.message = "Tea";
-    tea.soundFile = "alarm.wav";
-    tea.dateText = "Daily";
-    tea.timeText = "12:05:15 AM";
-    tea.repeatCode = kRepeatDaily;
-    tea.autoAlert = 1;
-    AlarmEventArray alarms;
-    alarms.Append(tea);
-    OpenAlarms(w.dlg, w.fake, alarms);
+    OpenAlarms(w.dlg, w.fake, Fixtures::Alarms({ Fixtures::WithPrompt(Fixtures::Daily("12:05:15 AM", "Tea")) }));
     w.Minimise();
     bool windowShownUnderPrompt = true;
     bool iconUnderPrompt = false;
@@ -321,16 +305,7 @@ void TstTray::trayClickUnderThePromptBringsBothBack()
 {
     QFETCH(bool, byMenu);
     ShownWindow w;
-    AlarmEvent tea;
-    tea.message = "Tea";
-    tea.soundFile = "alarm.wav";
-    tea.dateText = "Daily";
-    tea.timeText = "12:05:15 AM";
-    tea.repeatCode = kRepeatDaily;
-    tea.autoAlert = 1;
-    AlarmEventArray alarms;
-    alarms.Append(tea);
-    Access::setEvents(w.dlg, alarms);
+    Access::setEvents(w.dlg, Fixtures::Alarms({ Fixtures::WithPrompt(Fixtures::Daily("12:05:15 AM", "Tea")) }));
     w.Minimise();
     bool windowShown = false;
     bool promptInFront = false;
@@ -340,7 +315,7 @@ void TstTray::trayClickUnderThePromptBringsBothBack()
         prompt.show();
         QCoreApplication::processEvents();
         if (byMenu) {
-            w.fake.modal.QueueMenu([](QMenu& menu) { return ActionWithText(menu, QStringLiteral("&Restore")); });
+            w.fake.modal.QueueMenu(ChooseFromMenu(QStringLiteral("&Restore")));
             w.fake.tray.Click(QSystemTrayIcon::Context);
         } else {
             w.fake.tray.Click(QSystemTrayIcon::Trigger);

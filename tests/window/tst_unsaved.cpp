@@ -3,6 +3,7 @@
 #include "support/Fixtures.h"
 #include "support/TestAccess.h"
 #include "support/WindowFixture.h"
+#include "support/WindowReads.h"
 #include "ui/ResourceIds.h"
 
 #include <QAction>
@@ -17,34 +18,20 @@
 
 using Access = CAlarmDlgTestAccess;
 using Answer = IMessageBoxes::SaveChangesAnswer;
+using Fixtures::Daily;
 using Fixtures::Messages;
+using Fixtures::Once;
 using Fixtures::ReadFile;
+using Fixtures::Weekly;
 using Fixtures::WriteFile;
 
 namespace {
 const QString kQuestion = QStringLiteral("Save changes to the alarms?");
 
-AlarmEvent Alarm(const QByteArray& date, const QByteArray& time, const QByteArray& message, std::int32_t repeatCode)
-{
-    AlarmEvent event = Fixtures::Alarm(repeatCode, date, time, message);
-    event.soundFile = "alarm.wav";
-    event.killMinutes = 5;
-    return event;
-}
-
 // The window's clock starts at 07/03/2024 12:05:09 AM; none of these rings during a test.
-const AlarmEventArray kSaved = Fixtures::Alarms({ Alarm("Daily", "07:30:00 AM", "Wake up", -2) });
+const AlarmEventArray kSaved = Fixtures::Alarms({ Daily("07:30:00 AM", "Wake up") });
 const AlarmEventArray kOther
-    = Fixtures::Alarms({ Alarm("Mondays", "06:00:00 AM", "Gym", 0), Alarm("Weekends", "09:00:00 AM", "Sleep in", 8) });
-
-QAction* ActionWithText(QMenu& menu, const QString& text)
-{
-    for (QAction* action : menu.actions()) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
-}
+    = Fixtures::Alarms({ Weekly(0, "06:00:00 AM", "Gym"), Weekly(8, "09:00:00 AM", "Sleep in") });
 
 struct Window : WindowFixture {
     template <typename T = QWidget> T* At(int id) const { return qobject_cast<T*>(dlg.Control(id)); }
@@ -171,7 +158,7 @@ void TstUnsaved::commandsAskOnlyWhenSomethingWouldBeLost()
         w.fake.fileDialogs.Queue(otherPath);
     if (way == QLatin1String("tray Exit")) {
         Access::onSysCommand(w.dlg, SC_MINIMIZE);
-        w.fake.modal.QueueMenu([](QMenu& menu) { return ActionWithText(menu, QStringLiteral("&Exit")); });
+        w.fake.modal.QueueMenu(ChooseFromMenu(QStringLiteral("&Exit")));
     }
 
     bool sessionMayEnd = false;
@@ -250,7 +237,7 @@ void TstUnsaved::whatLeavesAlarmsUnsaved()
     QFETCH(bool, unsaved);
     const QString path = dir.filePath("List.txt");
     AlarmEventArray list = kSaved;
-    list.Append(Alarm("07/03/2024", "12:05:10 AM", "Soon", -1));
+    list.Append(Once("07/03/2024", "12:05:10 AM", "Soon"));
     WriteFile(path, change.startsWith("empty") ? QByteArray("0\r\n") : WriteAlarmFile(list));
     Window w;
     w.Open(path);

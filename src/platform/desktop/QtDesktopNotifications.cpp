@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/desktop/QtDesktopNotifications.h"
 
+#include "model/ByteText.h"
 #include "platform/Logging.h"
 
 #include <QDBusConnection>
@@ -165,6 +166,7 @@ void QtDesktopNotifications::OnNotifyAnswer(int key, QDBusPendingCallWatcher* wa
     Slot& notice = notices[key];
     notice.awaitingId = false;
     notice.id = reply.isValid() ? reply.value() : 0;
+    notice.bystanderLogged = false;
     // The unique name of the connection that answered: the owner of the service when it was shown.
     notice.server = reply.isValid() ? reply.reply().service() : QString();
     if (notice.next)
@@ -173,14 +175,16 @@ void QtDesktopNotifications::OnNotifyAnswer(int key, QDBusPendingCallWatcher* wa
 
 void QtDesktopNotifications::OnActionInvoked(uint id, const QString& key, const QDBusMessage& message)
 {
-    for (const auto& [slotKey, notice] : notices) {
+    for (auto& [slotKey, notice] : notices) {
         if (id == 0 || notice.id != id)
             continue;
-        // Another program of the session broadcasting the signal presses nothing.
+        // Another program of the session broadcasting the signal presses nothing; one sending it in
+        // a loop does not fill the log.
         if (message.service() != notice.server) {
-            qCWarning(lcDesktop).noquote()
-                << QStringLiteral("Notification action \"%1\" ignored: sent by %2, not by the notification server %3")
-                       .arg(key, message.service(), notice.server);
+            if (!std::exchange(notice.bystanderLogged, true))
+                qCWarning(lcDesktop).noquote() << OneLineBytes(
+                    QStringLiteral("Notification action \"%1\" ignored: sent by %2, not by the notification server %3")
+                        .arg(key, message.service(), notice.server));
             return;
         }
         // From the event loop, after this signal's delivery: the handler may open a prompt.

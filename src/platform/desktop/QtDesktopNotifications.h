@@ -43,6 +43,8 @@ private:
         QString server;
         bool awaitingId = false;
         std::optional<Wanted> next;
+        // A bystander's signal for this notification was logged; the next ones are not.
+        bool bystanderLogged = false;
     };
     enum class Capabilities { NotAsked, Asked, Known };
 

@@ -32,7 +32,8 @@ int ScreenNumber()
     return display.mid(dot + 1).toInt();
 }
 
-// Whether an XEmbed tray owns the screen's tray selection, asked without Qt's tray check (see above).
+// Whether an XEmbed tray owns the screen's tray selection, asked of the X server directly:
+// QSystemTrayIcon::isSystemTrayAvailable() would ask the session bus first, on this thread, with no bound.
 bool XEmbedTrayPresent()
 {
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

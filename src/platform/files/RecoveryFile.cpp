@@ -2,6 +2,7 @@
 #include "platform/files/RecoveryFile.h"
 
 #include "model/ByteText.h"
+#include "platform/files/SaveInProgress.h"
 #include "platform/files/UserFolders.h"
 
 #include <QDateTime>
@@ -332,4 +333,19 @@ QList<Kept> RecoveryFile::ClaimLeftOvers(const QString& alarmFile)
         ::close(place.fd);
     }
     return claimed;
+}
+
+void RecoveryFile::BeginSave(const QString& alarmFile, const QByteArray& bytes)
+{
+    SaveInProgress::Begin(alarmFile, bytes);
+}
+
+void RecoveryFile::EndSave()
+{
+    SaveInProgress::End();
+}
+
+IRecoveryFiles::Save RecoveryFile::SaveBeingWritten()
+{
+    return SaveInProgress::Current();
 }

@@ -28,4 +28,8 @@ public:
     // The temporary files (".belvane-XXXXXX") of ours beside the alarm file, each moved aside to
     // ".interrupted-save-<date>-<time>.txt", made 0600.
     QList<Kept> ClaimInterruptedSaves(const QString& alarmFile) override;
+    // Kept for the whole process (SaveInProgress), whichever object marked it.
+    void BeginSave(const QString& alarmFile, const QByteArray& bytes) override;
+    void EndSave() override;
+    Save SaveBeingWritten() override;
 };

@@ -11,27 +11,31 @@ std::mutex& CurrentMutex()
 }
 
 // Never destroyed: the thread that reads it may run while the process's statics go.
-SaveInProgress::Snapshot& CurrentSave()
+IRecoveryFiles::Save& CurrentSave()
 {
-    static auto* const current = new SaveInProgress::Snapshot;
+    static auto* const current = new IRecoveryFiles::Save;
     return *current;
 }
 }
 
-SaveInProgress::SaveInProgress(const QString& alarmFile, const QByteArray& bytes)
+namespace SaveInProgress {
+
+void Begin(const QString& alarmFile, const QByteArray& bytes)
 {
     const std::lock_guard lock(CurrentMutex());
     CurrentSave() = { alarmFile, bytes, true };
 }
 
-SaveInProgress::~SaveInProgress()
+void End()
 {
     const std::lock_guard lock(CurrentMutex());
     CurrentSave() = {};
 }
 
-SaveInProgress::Snapshot SaveInProgress::Current()
+IRecoveryFiles::Save Current()
 {
     const std::lock_guard lock(CurrentMutex());
     return CurrentSave();
+}
+
 }

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -28,6 +29,8 @@ constexpr off_t kMaxRecordBytes = 1 << 20;
 // How long the program's end waits for the last record: a stalled disk must not hold the exit, and a
 // write cut short leaves at worst a stray temporary file, never a broken record.
 constexpr auto kExitWait = std::chrono::seconds(2);
+// A state folder that stays unwritable fails every minute: logged once, until a write succeeds again.
+std::atomic<bool> lastWriteFailed { false };
 
 class Descriptor {
 public:
@@ -203,18 +206,24 @@ IoResult WatchRecordFile::WriteNow(const QByteArray& bytes)
     if (folder.Get() < 0) {
         // Told of as the state folder, whichever folder on the way failed.
         IoResult failed = IoResult::Failed(failure.error, TextFromBytes(UserFolders::StateFolder()));
-        qCWarning(lcFiles).noquote() << "The last-watched record was not written:" << FileErrorMessage(failed);
+        if (!lastWriteFailed.exchange(true))
+            qCWarning(lcFiles).noquote() << "The last-watched record was not written:"
+                                         << OneLineBytes(FileErrorMessage(failed));
         return failed;
     }
     IoResult written = WriteInFolder(folder.Get(), bytes);
-    if (written.Ok())
+    if (written.Ok()) {
+        if (lastWriteFailed.exchange(false))
+            qCInfo(lcFiles) << "The last-watched record is written again";
         return written;
+    }
     const int removeError = RemoveRecord(folder.Get());
     const QString removed = removeError == 0 ? QStringLiteral("the old one was removed")
                                              : QStringLiteral("the old one could not be removed (%1)")
                                                    .arg(QString::fromLocal8Bit(std::strerror(removeError)));
-    qCWarning(lcFiles).noquote() << QStringLiteral("The last-watched record was not written, and %1:").arg(removed)
-                                 << FileErrorMessage(written);
+    if (!lastWriteFailed.exchange(true))
+        qCWarning(lcFiles).noquote() << QStringLiteral("The last-watched record was not written, and %1:").arg(removed)
+                                     << OneLineBytes(FileErrorMessage(written));
     return written;
 }
 

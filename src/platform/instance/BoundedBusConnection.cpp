@@ -457,10 +457,3 @@ BoundedBusConnection::Arguments& BoundedBusConnection::Arguments::Int64(qint64 v
     body.append(bytes, 8);
     return *this;
 }
-
-BoundedBusConnection::Arguments& BoundedBusConnection::Arguments::String(const QString& text)
-{
-    signature += 's';
-    AppendString(body, text.toUtf8());
-    return *this;
-}

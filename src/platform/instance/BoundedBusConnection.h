@@ -35,7 +35,6 @@ public:
     public:
         Arguments& Bytes(const QByteArray& bytes); // ay
         Arguments& Int64(qint64 value); // x
-        Arguments& String(const QString& text); // s
         const QByteArray& Signature() const { return signature; }
         const QByteArray& Body() const { return body; }
 

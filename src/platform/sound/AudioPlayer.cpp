@@ -38,7 +38,7 @@ AudioPlayer::~AudioPlayer()
 IoResult AudioPlayer::Open(const QString& path)
 {
     if (!SoundLibraries::Sndfile()) {
-        output->ReportNoOutput();
+        output->ReportNoOutput(QStringLiteral("libsndfile.so.1, which decodes the sounds, could not be loaded"));
         return IoResult::Failed(kErrorNoSoundLibrary, path);
     }
     // The file is read here, not under the lock, so the server's thread goes on meanwhile.
@@ -138,7 +138,7 @@ void AudioPlayer::OnOutputLost()
 {
     DropStream();
     if (mode == Mode::Playing)
-        Report();
+        Report("the sound server could not be reached, or its connection was lost");
 }
 
 // Where the sound is: the time since its first samples went to the server, up to what was handed
@@ -167,12 +167,12 @@ void AudioPlayer::Halt(Mode to)
     mode = to;
 }
 
-void AudioPlayer::Report()
+void AudioPlayer::Report(const char* cause)
 {
     if (reported)
         return;
     reported = true;
-    output->PostNoOutput();
+    output->PostNoOutput(QString::fromLatin1(cause));
 }
 
 void AudioPlayer::StartAt(std::int64_t frame)
@@ -183,7 +183,7 @@ void AudioPlayer::StartAt(std::int64_t frame)
     startFrame = restFrame = frame;
     // A second ahead of the stream, far more than the server keeps.
     if (!ahead.Start(decoder, frame, rate))
-        Report();
+        Report("the thread that decodes it could not start");
     delivered = 0;
     decoderDone = false;
     silenceLeft = 0;
@@ -207,7 +207,7 @@ void AudioPlayer::OnUnheardTimeout()
 {
     unheard = nullptr;
     if (mode == Mode::Playing && !(stream && Pa().pa_stream_get_state(stream) == PA_STREAM_READY))
-        Report();
+        Report("the sound server has not taken it within 5 seconds");
 }
 
 void AudioPlayer::OpenStream(pa_context* context)
@@ -218,7 +218,7 @@ void AudioPlayer::OpenStream(pa_context* context)
     sampleFormat.channels = static_cast<std::uint8_t>(channels);
     stream = Pa().pa_stream_new(context, "Belvane", &sampleFormat, nullptr);
     if (!stream) {
-        Report();
+        Report("the sound server refused a stream for it");
         return;
     }
     Pa().pa_stream_set_state_callback(

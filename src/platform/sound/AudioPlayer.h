@@ -49,7 +49,8 @@ private:
     int BytesPerFrame() const { return channels * static_cast<int>(sizeof(std::int16_t)); }
     std::int64_t CurrentFrame() const;
     void Halt(Mode to);
-    void Report();
+    // Says once for this sound that it cannot be heard, and why.
+    void Report(const char* cause);
     void StartAt(std::int64_t frame);
     void OnUnheardTimeout();
     void OpenStream(pa_context* context);

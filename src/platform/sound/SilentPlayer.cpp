@@ -19,7 +19,7 @@ IoResult SilentPlayer::Open(const QString& path)
 {
     decoder.reset();
     if (!SoundLibraries::Sndfile()) {
-        output->ReportNoOutput();
+        output->ReportNoOutput(QStringLiteral("libsndfile.so.1, which decodes the sounds, could not be loaded"));
         return IoResult::Failed(kErrorNoSoundLibrary, path);
     }
     auto opened = std::make_unique<SoundDecoder>();
@@ -35,7 +35,9 @@ IoResult SilentPlayer::Open(const QString& path)
 void SilentPlayer::Play()
 {
     if (decoder)
-        output->ReportNoOutput();
+        output->ReportNoOutput(SoundLibraries::Pulse()
+                ? QStringLiteral("the thread that talks to the sound server could not start")
+                : QStringLiteral("libpulse.so.0, the sound server's client library, could not be loaded"));
 }
 
 std::int64_t SilentPlayer::EndPosition() const

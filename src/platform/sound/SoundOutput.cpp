@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/sound/SoundOutput.h"
 
+#include "platform/Logging.h"
 #include "platform/sound/AudioPlayer.h"
 #include "platform/sound/SamplesWaiting.h"
 
@@ -155,27 +156,31 @@ void SoundOutput::Cancel(pa_time_event*& event)
     event = nullptr;
 }
 
-void SoundOutput::Post(const QString& text)
+void SoundOutput::PostNoOutput(const QString& cause)
 {
+    // Logged from there too: the sound thread holds its lock here, and a log on a full pipe could wait.
     QMetaObject::invokeMethod(
-        relay.get(), [this, text] { messages.ShowErrorNonBlocking(text); }, Qt::QueuedConnection);
-}
-
-void SoundOutput::PostNoOutput()
-{
-    Post(kNoOutputText);
+        relay.get(),
+        [this, cause] {
+            qCWarning(lcSound).noquote() << "A sound cannot be heard:" << cause;
+            messages.ShowErrorNonBlocking(kNoOutputText);
+        },
+        Qt::QueuedConnection);
 }
 
 void SoundOutput::ReportOpenError(const IoResult& failure)
 {
-    messages.ShowErrorNonBlocking(SoundFileErrorMessage(failure));
+    const QString text = SoundFileErrorMessage(failure);
+    qCWarning(lcSound).noquote() << text;
+    messages.ShowErrorNonBlocking(text);
 }
 
-void SoundOutput::ReportNoOutput()
+void SoundOutput::ReportNoOutput(const QString& cause)
 {
     if (noOutputReported)
         return;
     noOutputReported = true;
+    qCWarning(lcSound).noquote() << "No sound can be heard in this run:" << cause;
     messages.ShowErrorNonBlocking(kNoOutputText);
 }
 

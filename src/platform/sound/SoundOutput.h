@@ -55,15 +55,15 @@ public:
     pa_time_event* After(pa_usec_t usec, pa_time_event_cb_t callback, void* userdata);
     void Cancel(pa_time_event*& event);
 
-    // Shows a message on the thread that made the players; dropped if they are gone by then.
-    void Post(const QString& text);
-    // From the sound thread: says that a sound cannot be heard.
-    void PostNoOutput();
+    // From the sound thread: says, and logs with its cause, on the thread that made the players that a
+    // sound cannot be heard; dropped if they are gone by then.
+    void PostNoOutput(const QString& cause);
 
     // On the players' thread: why a sound file did not open.
     void ReportOpenError(const IoResult& failure);
-    // Without the sound libraries nothing can be heard; said once for the run, on the players' thread.
-    void ReportNoOutput();
+    // Without the sound libraries nothing can be heard; said and logged once for the run, on the
+    // players' thread.
+    void ReportNoOutput(const QString& cause);
     void Add(AudioPlayer* player);
     void Remove(AudioPlayer* player);
 
