@@ -18,7 +18,8 @@
 # runs the installed copy), clipboard_text, copy_text PATTERN "what" (Ctrl+A, Ctrl+C in the focused
 # box, the clipboard emptied first), answer_file_dialog TITLE PATH, save_as PATH (in $MAIN),
 # same_file A B "what", start_session_bus, start_accessibility_bus (then atspi ...), wm_state ID /
-# map_state ID, tray_icons_of PID, settled_tray_icon PID (the one to click).
+# map_state ID, tray_icons_of PID, settled_tray_icon PID (the one to click); for alarm lists,
+# day_of, time_of, once_alarm, daily_alarm.
 # For the single-instance rule: start_together N [COMMAND...] (sets COPIES), running_of PID...,
 # at_most_one_running PID...
 # at_exit COMMAND... runs a command at the end, after every process started here has ended (to remove
@@ -521,6 +522,22 @@ tray_icons_of()
             echo "$id"
         done
     done
+}
+
+# The parts of an alarm list, for tests that write one: day_of EPOCH and time_of EPOCH give the
+# date and time texts the list holds; once_alarm EPOCH MESSAGE [ALERT] and daily_alarm EPOCH MESSAGE
+# [ALERT] print an alarm's record (sound alarm.wav, not killed, kill time five minutes; ALERT 1 for
+# its prompt). A list is its count and its records:
+#   { printf '2\r\n'; once_alarm "$PILLS" 'Take the pills'; daily_alarm "$WALK" 'Walk'; } >list.txt
+day_of() { LC_ALL=C date -d "@$1" +%m/%d/%Y; }
+time_of() { LC_ALL=C date -d "@$1" '+%I:%M:%S %p'; }
+once_alarm()
+{
+    printf '%s\r\n' "$(day_of "$1")" "$(time_of "$1")" "$2" alarm.wav 0 -1 "${3:-0}" 0 5
+}
+daily_alarm()
+{
+    printf '%s\r\n' Daily "$(time_of "$1")" "$2" alarm.wav 0 -2 "${3:-0}" 0 5
 }
 
 # The first docked icon of PID once the tray has placed it: mapped, at least 8x8, and at the same

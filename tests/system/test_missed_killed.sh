@@ -15,13 +15,11 @@ JUMP=3600
 T0=$(date +%s)
 PILLS=$((T0 + JUMP / 2))
 TEA=$((T0 + JUMP + 6))
-day_of() { LC_ALL=C date -d "@$1" +%m/%d/%Y; }
-time_of() { LC_ALL=C date -d "@$1" '+%I:%M:%S %p'; }
-# Date, time, message, sound, extra, repeat, alert, kill, minutes; Tea with its prompt.
+# Tea with its prompt.
 {
     printf '2\r\n'
-    printf '%s\r\n' "$(day_of "$PILLS")" "$(time_of "$PILLS")" 'Take the pills' alarm.wav 0 -1 0 0 5
-    printf '%s\r\n' Daily "$(time_of "$TEA")" 'Tea' alarm.wav 0 -2 1 0 5
+    once_alarm "$PILLS" 'Take the pills'
+    daily_alarm "$TEA" 'Tea' 1
 } >"$WORK/list.txt"
 
 kill_hard()

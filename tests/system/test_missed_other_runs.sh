@@ -12,12 +12,10 @@ RECORD=$XDG_STATE_HOME/belvane/last-watched
 T0=$(date +%s)
 PILLS=$((T0 + 9))
 WALK=$((T0 + 10))
-day_of() { LC_ALL=C date -d "@$1" +%m/%d/%Y; }
-time_of() { LC_ALL=C date -d "@$1" '+%I:%M:%S %p'; }
 {
     printf '2\r\n'
-    printf '%s\r\n' "$(day_of "$PILLS")" "$(time_of "$PILLS")" 'Take the pills' alarm.wav 0 -1 0 0 5
-    printf '%s\r\n' Daily "$(time_of "$WALK")" 'Walk the dog' alarm.wav 0 -2 0 0 5
+    once_alarm "$PILLS" 'Take the pills'
+    daily_alarm "$WALK" 'Walk the dog'
 } >"$WORK/list.txt"
 
 names_list() { grep -q "^file .* $WORK/list.txt\$" "$RECORD"; }

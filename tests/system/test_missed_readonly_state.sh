@@ -16,11 +16,10 @@ at_exit chattr -i "$STATE"
 
 T0=$(date +%s)
 TEA=$((T0 + 8))
-time_of() { LC_ALL=C date -d "@$1" '+%I:%M:%S %p'; }
 # A daily alarm with its prompt: date, time, message, sound, extra, repeat, alert, kill, minutes.
 {
     printf '1\r\n'
-    printf '%s\r\n' Daily "$(time_of "$TEA")" 'Tea' alarm.wav 0 -2 1 0 5
+    daily_alarm "$TEA" 'Tea' 1
 } >"$WORK/list.txt"
 
 start_display

@@ -13,12 +13,10 @@ RECORD=$XDG_STATE_HOME/belvane/last-watched
 T0=$(date +%s)
 PILLS=$((T0 + 6))
 WALK=$((T0 + 7))
-day_of() { LC_ALL=C date -d "@$1" +%m/%d/%Y; }
-time_of() { LC_ALL=C date -d "@$1" '+%I:%M:%S %p'; }
 {
     printf '2\r\n'
-    printf '%s\r\n' "$(day_of "$PILLS")" "$(time_of "$PILLS")" 'Take the pills' alarm.wav 0 -1 0 0 5
-    printf '%s\r\n' Daily "$(time_of "$WALK")" 'Walk the dog' alarm.wav 0 -2 0 0 5
+    once_alarm "$PILLS" 'Take the pills'
+    daily_alarm "$WALK" 'Walk the dog'
 } >"$WORK/list.txt"
 
 other_windows()
@@ -78,7 +76,7 @@ $(day_of "$WALK") at $(time_of "$WALK") : Missed: Walk the dog"
 [ "$log" = "$expected" ] || fail "the log holds \"$log\", not \"$expected\""
 {
     printf '1\r\n'
-    printf '%s\r\n' Daily "$(time_of "$WALK")" 'Walk the dog' alarm.wav 0 -2 0 0 5
+    daily_alarm "$WALK" 'Walk the dog'
 } >"$WORK/expected.txt"
 send_keys "$MAIN" ctrl+s
 wait_until 5 "Save writing the daily alarm alone to list.txt" cmp -s "$WORK/list.txt" "$WORK/expected.txt"
