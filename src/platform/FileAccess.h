@@ -6,11 +6,27 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <sys/stat.h>
 
 // The largest file the program reads whole or plays: room for a list of a few hundred thousand alarms
 // with long messages, or one message of tens of megabytes, while a sparse 40 GB file or a device is
 // refused before any memory is taken for it.
 inline constexpr qint64 kMaxReadBytes = qint64 { 64 } << 20;
+
+// 0 for a regular file; else what the name is instead, as one of the codes of storage/FileErrors.h:
+// what Open and the sound player refuse without reading it.
+inline int NotRegularFileKind(const struct stat& info)
+{
+    if (S_ISREG(info.st_mode))
+        return 0;
+    if (S_ISDIR(info.st_mode))
+        return kErrorIsFolder;
+    if (S_ISFIFO(info.st_mode))
+        return kErrorIsPipe;
+    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+        return kErrorIsDevice;
+    return kErrorNotRegularFile;
+}
 
 // Which file a name led to when it was read or written last: device and inode. A save compares it
 // with the file the name leads to now.

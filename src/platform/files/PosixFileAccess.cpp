@@ -2,6 +2,7 @@
 #include "platform/files/PosixFileAccess.h"
 
 #include "model/ByteText.h"
+#include "platform/files/Descriptor.h"
 #include "platform/files/TrustedPath.h"
 #include "storage/FileErrors.h"
 
@@ -40,24 +41,10 @@ int Classify(int error, const QByteArray& path)
     return ENOENT;
 }
 
-// 0 for a regular file; otherwise the refusal that names what it is.
-int NotAFile(const struct stat& info)
-{
-    if (S_ISREG(info.st_mode))
-        return 0;
-    if (S_ISDIR(info.st_mode))
-        return kErrorIsFolder;
-    if (S_ISFIFO(info.st_mode))
-        return kErrorIsPipe;
-    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
-        return kErrorIsDevice;
-    return kErrorNotRegularFile;
-}
-
 // What a file of this kind allows us to read: 0 for a regular file within the bound.
 int ReadableKind(const struct stat& info)
 {
-    if (const int refused = NotAFile(info))
+    if (const int refused = NotRegularFileKind(info))
         return refused;
     if (info.st_size > kMaxReadBytes)
         return kErrorFileTooLarge;
@@ -67,7 +54,7 @@ int ReadableKind(const struct stat& info)
 // What a file of this kind allows us to replace: 0 for a regular file.
 int WritableKind(const struct stat& info)
 {
-    return NotAFile(info);
+    return NotRegularFileKind(info);
 }
 
 int WriteFully(int fd, const char* data, qsizetype size, off_t offset)
@@ -142,38 +129,6 @@ bool StillThere(int folder, const QByteArray& name, const struct stat& info)
     struct stat now { };
     return ::fstatat(folder, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, info);
 }
-
-// A descriptor closed when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int descriptor = -1)
-        : fd(descriptor)
-    {
-    }
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd; }
-    void Reset(int descriptor)
-    {
-        if (fd >= 0)
-            ::close(fd);
-        fd = descriptor;
-    }
-    // 0, or the errno of the close.
-    int Close()
-    {
-        const int closing = std::exchange(fd, -1);
-        return closing < 0 || ::close(closing) == 0 ? 0 : errno;
-    }
-
-private:
-    int fd;
-};
 
 constexpr const char* kAccessAcl = "system.posix_acl_access";
 

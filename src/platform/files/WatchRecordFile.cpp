@@ -3,6 +3,7 @@
 
 #include "model/ByteText.h"
 #include "platform/Logging.h"
+#include "platform/files/Descriptor.h"
 #include "platform/files/UserFolders.h"
 
 #include <QFileInfo>
@@ -31,25 +32,6 @@ constexpr off_t kMaxRecordBytes = 1 << 20;
 constexpr auto kExitWait = std::chrono::seconds(2);
 // A state folder that stays unwritable fails every minute: logged once, until a write succeeds again.
 std::atomic<bool> lastWriteFailed { false };
-
-class Descriptor {
-public:
-    explicit Descriptor(int value)
-        : fd(value)
-    {
-    }
-    ~Descriptor()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int Get() const { return fd; }
-
-private:
-    int fd;
-};
 
 QString InStateFolder(const char* name)
 {

@@ -23,15 +23,9 @@ constexpr int kMaxSampleRate = 384000;
 // 0 for a regular file within the bound of what the program reads, else what it is.
 int UnplayableKind(const struct stat& info)
 {
-    if (S_ISREG(info.st_mode))
-        return info.st_size <= kMaxReadBytes ? 0 : kErrorFileTooLarge;
-    if (S_ISDIR(info.st_mode))
-        return kErrorIsFolder;
-    if (S_ISFIFO(info.st_mode))
-        return kErrorIsPipe;
-    if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
-        return kErrorIsDevice;
-    return kErrorNotRegularFile;
+    if (const int kind = NotRegularFileKind(info))
+        return kind;
+    return info.st_size <= kMaxReadBytes ? 0 : kErrorFileTooLarge;
 }
 }
 
