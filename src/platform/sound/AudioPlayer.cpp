@@ -43,7 +43,7 @@ IoResult AudioPlayer::Open(const QString& path)
     }
     // The file is read here, not under the lock, so the server's thread goes on meanwhile.
     auto opened = std::make_shared<SoundDecoder>();
-    const IoResult result = opened->Open(path);
+    IoResult result = opened->Open(path);
     std::shared_ptr<SoundDecoder> previous;
     {
         SoundOutput::Lock lock(*output);

@@ -23,7 +23,7 @@ IoResult SilentPlayer::Open(const QString& path)
         return IoResult::Failed(kErrorNoSoundLibrary, path);
     }
     auto opened = std::make_unique<SoundDecoder>();
-    const IoResult result = opened->Open(path);
+    IoResult result = opened->Open(path);
     if (!result.Ok()) {
         output->ReportOpenError(result);
         return result;
