@@ -5,6 +5,7 @@
 //
 //   bench_missed [alarms] [runs]      (defaults 100000 and 15; the goal is under 50 ms)
 
+#include "SampleRange.h"
 #include "UserLikeAlarms.h"
 #include "engine/ClockTexts.h"
 #include "engine/DueIndex.h"
@@ -26,18 +27,6 @@ volatile std::size_t sink = 0;
 double Ms(Clock::duration d)
 {
     return std::chrono::duration<double, std::milli>(d).count();
-}
-
-struct Range {
-    double median = 0;
-    double low = 0;
-    double high = 0;
-};
-
-Range Summarise(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return { samples[samples.size() / 2], samples.front(), samples.back() };
 }
 
 template <typename Work> double Time(Work&& work)

@@ -8,6 +8,7 @@
 //
 //   bench_years [runs] [alarms] [years]      (defaults 3, 1000 and 10)
 
+#include "SampleRange.h"
 #include "engine/DueIndex.h"
 #include "engine/DueRule.h"
 #include "engine/RungMoments.h"
@@ -109,18 +110,6 @@ template <typename Kept> std::vector<Year> Run(const AlarmEventArray& events, in
     if (rings != static_cast<std::size_t>(events.Count()) * 365 * static_cast<std::size_t>(years))
         std::fprintf(stderr, "only %zu rings\n", rings);
     return figures;
-}
-
-struct Range {
-    double median = 0;
-    double low = 0;
-    double high = 0;
-};
-
-Range Summarise(std::vector<double> samples)
-{
-    std::sort(samples.begin(), samples.end());
-    return { samples[samples.size() / 2], samples.front(), samples.back() };
 }
 
 template <typename Kept> void Report(const char* name, const AlarmEventArray& events, int runs, int years)
