@@ -58,6 +58,42 @@ QString OutOfReachCause(const QWidget* control, bool typing)
     return {};
 }
 
+// A menu's items can be chosen: the menu is open and within reach, or closed and opened from a menu
+// bar or a menu within reach.
+bool MenuWithinUserReach(const QMenu* menu)
+{
+    if (!menu || !menu->isEnabled())
+        return false;
+    if (menu->isVisible())
+        return OutOfReachCause(menu, false).isEmpty();
+    const QAction* opening = menu->menuAction();
+    if (!opening->isEnabled() || !opening->isVisible())
+        return false;
+    // A closed menu opens from the menu bar or the menu that shows it as an item.
+    for (const QObject* opener : opening->associatedObjects()) {
+        if (const auto* bar = qobject_cast<const QMenuBar*>(opener); bar && OutOfReachCause(bar, false).isEmpty())
+            return true;
+        if (const auto* parent = qobject_cast<const QMenu*>(opener);
+            parent && parent != menu && MenuWithinUserReach(parent))
+            return true;
+    }
+    return false;
+}
+
+// Why the mouse could not choose the item of a menu or menu bar (`owner`) now; empty when it could.
+QString MenuItemOutOfReachCause(const QWidget* owner, const QAction* item)
+{
+    if (!owner || !item)
+        return QStringLiteral("it is gone");
+    if (!item->isEnabled())
+        return QStringLiteral("it is greyed");
+    if (!item->isVisible() || item->isSeparator())
+        return QStringLiteral("it is hidden");
+    if (const auto* menu = qobject_cast<const QMenu*>(owner))
+        return MenuWithinUserReach(menu) ? QString() : QStringLiteral("its menu cannot be opened now");
+    return OutOfReachCause(owner, false);
+}
+
 QString NameOf(const QWidget* control)
 {
     if (!control)
@@ -77,26 +113,6 @@ bool WithinUserReach(const QWidget* control)
     return OutOfReachCause(control, false).isEmpty();
 }
 
-bool MenuWithinUserReach(const QMenu* menu)
-{
-    if (!menu || !menu->isEnabled())
-        return false;
-    if (menu->isVisible())
-        return WithinUserReach(menu);
-    const QAction* opening = menu->menuAction();
-    if (!opening->isEnabled() || !opening->isVisible())
-        return false;
-    // A closed menu opens from the menu bar or the menu that shows it as an item.
-    for (const QObject* opener : opening->associatedObjects()) {
-        if (const auto* bar = qobject_cast<const QMenuBar*>(opener); bar && WithinUserReach(bar))
-            return true;
-        if (const auto* parent = qobject_cast<const QMenu*>(opener);
-            parent && parent != menu && MenuWithinUserReach(parent))
-            return true;
-    }
-    return false;
-}
-
 bool ToolMayAct(const QWidget* control, const QString& request, bool typing)
 {
     const QString cause = OutOfReachCause(control, typing);
@@ -105,25 +121,14 @@ bool ToolMayAct(const QWidget* control, const QString& request, bool typing)
 
 bool MenuItemWithinUserReach(const QWidget* owner, const QAction* item)
 {
-    if (!owner || !item || item->isSeparator() || !item->isEnabled() || !item->isVisible())
-        return false;
-    if (const auto* menu = qobject_cast<const QMenu*>(owner))
-        return MenuWithinUserReach(menu);
-    return WithinUserReach(owner);
+    return MenuItemOutOfReachCause(owner, item).isEmpty();
 }
 
 bool ToolMayChoose(const QWidget* owner, const QAction* item, const QString& request)
 {
-    if (MenuItemWithinUserReach(owner, item))
+    const QString cause = MenuItemOutOfReachCause(owner, item);
+    if (cause.isEmpty())
         return true;
     const QString name = item ? item->text().section(QLatin1Char('\t'), 0, 0).remove(QLatin1Char('&')) : QString();
-    if (!item || !owner)
-        return LogRefusal(request, name, QStringLiteral("it is gone"));
-    if (!item->isEnabled())
-        return LogRefusal(request, name, QStringLiteral("it is greyed"));
-    if (!item->isVisible() || item->isSeparator())
-        return LogRefusal(request, name, QStringLiteral("it is hidden"));
-    if (qobject_cast<const QMenu*>(owner))
-        return LogRefusal(request, name, QStringLiteral("its menu cannot be opened now"));
-    return LogRefusal(request, name, OutOfReachCause(owner, false));
+    return LogRefusal(request, name, cause);
 }

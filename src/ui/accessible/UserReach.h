@@ -2,7 +2,6 @@
 #pragma once
 
 class QAction;
-class QMenu;
 class QString;
 class QWidget;
 
@@ -12,9 +11,6 @@ class QWidget;
 // The control is enabled and shown, and no modal window blocks the window it is in. An open popup
 // (a menu, a drop-down list) takes the mouse whatever else is open.
 bool WithinUserReach(const QWidget* control);
-// A menu's items can be chosen: the menu is open and within reach, or closed and opened from a menu
-// bar or a menu within reach.
-bool MenuWithinUserReach(const QMenu* menu);
 
 // Whether an assistive tool's request ("Press", "typed text") may act on the control now, as the
 // mouse could; a refusal is logged with its cause. `typing`: the request types into the box.
