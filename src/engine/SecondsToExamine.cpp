@@ -15,11 +15,6 @@ std::time_t SecondOfMs(std::int64_t ms)
     return static_cast<std::time_t>(ClampToClock(second));
 }
 
-bool Empty(const WallRange& range)
-{
-    return range.last < range.first;
-}
-
 // The part of a range after `watched`.
 WallRange After(WallRange range, std::int64_t watched)
 {
@@ -110,7 +105,7 @@ void SecondsToExamine::StartList(
     held.clear();
     toTell.clear();
     for (const Gap& gap : heldGaps) {
-        if (!Empty(gap.range))
+        if (!gap.range.Empty())
             held.push_back(gap);
     }
     // Everything up to the present was either watched earlier or lies in one of these gaps.
@@ -119,7 +114,7 @@ void SecondsToExamine::StartList(
     if (held.empty())
         through = heldMax;
     for (const Gap& gap : atOnce) {
-        if (!Empty(gap.range))
+        if (!gap.range.Empty())
             Tell(gap);
     }
 }
@@ -189,7 +184,7 @@ void SecondsToExamine::ZoneSkipped(const WallRange& skipped, std::vector<ClockMo
 {
     // As a clock set forward: a minute is played back, more waits to be told.
     const WallRange range = After(skipped, through);
-    if (Empty(range))
+    if (range.Empty())
         return;
     if (range.last - range.first + 1 <= kMaxLateSeconds)
         PlayBack(range, moments);
@@ -207,7 +202,7 @@ void SecondsToExamine::SetBack(std::int64_t nowWall, std::vector<ClockMoment>& m
         std::vector<Gap> kept;
         for (Gap gap : held) {
             gap.range.last = std::min(gap.range.last, nowWall - 1);
-            if (!Empty(gap.range))
+            if (!gap.range.Empty())
                 kept.push_back(gap);
         }
         held = std::move(kept);
@@ -230,20 +225,20 @@ void SecondsToExamine::LongGap(std::int64_t nowWall, const ClockReadings& now, s
     const std::int64_t bootMs = now.bootMs - lastReadings.bootMs;
     const std::int64_t monotonicMs = now.monotonicMs - lastReadings.monotonicMs;
     const Cause cause = bootMs - monotonicMs > kSlackMs ? Cause::Asleep : Cause::Stopped;
-    if (!Empty(range)) {
+    if (!range.Empty()) {
         // The wall clock ran ahead of the boot-time clock: set forward by that much. Whenever it was
         // set, the moments that a correction could still make future ones are the last that many.
         const std::int64_t setMs = wallMs - bootMs;
-        const std::int64_t atRisk = setMs > kSlackMs ? (setMs + 999) / 1000 : 0;
+        const std::int64_t atRisk = SecondsAtRiskOfSetForward(setMs);
         const WallRange safe { range.first, std::min(range.last, nowWall - 1 - atRisk) };
         const WallRange risky { std::max(range.first, safe.last + 1), range.last };
-        if (!Empty(safe)) {
+        if (!safe.Empty()) {
             if (safe.last - safe.first + 1 <= kMaxLateSeconds)
                 PlayBack(safe, moments);
             else
                 Tell({ safe, cause });
         }
-        if (atRisk > 0 && !Empty(risky))
+        if (atRisk > 0 && !risky.Empty())
             Hold({ risky, Cause::SetForward }, now.bootMs);
     }
     moments.push_back(MomentAtWallSeconds(nowWall));
@@ -261,4 +256,9 @@ void SecondsToExamine::SettleIfDue()
     }
     held.clear();
     through = std::max(through, heldMax);
+}
+
+std::int64_t SecondsToExamine::SecondsAtRiskOfSetForward(std::int64_t setMs)
+{
+    return setMs > kSlackMs ? (setMs + 999) / 1000 : 0;
 }

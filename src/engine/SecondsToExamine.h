@@ -23,6 +23,7 @@ ClockMoment MomentAtWallSeconds(std::int64_t wallSeconds);
 struct WallRange {
     std::int64_t first = 0;
     std::int64_t last = 0;
+    bool Empty() const { return last < first; }
     bool operator==(const WallRange&) const = default;
 };
 
@@ -55,6 +56,11 @@ public:
     static constexpr std::int64_t kMaxLateSeconds = 60;
     static constexpr std::int64_t kMaxZoneShiftSeconds = 2 * 3600;
     static constexpr std::int64_t kSettleMs = 60000;
+
+    // The last seconds before now that a wall clock set forward by `setMs` (as against the boot-time
+    // clock) may have shown too early, so that a correction could still make them future ones; 0 for
+    // a difference within a late tick's slack.
+    static std::int64_t SecondsAtRiskOfSetForward(std::int64_t setMs);
 
     enum class Cause { Stopped, Asleep, SetForward, ZoneMovedEast, SinceLastRun };
     struct Gap {

@@ -15,7 +15,6 @@ constexpr char kNone[] = "-";
 constexpr qsizetype kNumbers = 10;
 // The boot-time clock, in ms, within the clock's range.
 constexpr std::int64_t kMaxBootMs = kLastClockSecond * 1000;
-constexpr std::int64_t kSlackMs = SecondsToExamine::kMaxLateSeconds * 1000;
 
 using Gap = SecondsToExamine::Gap;
 using Cause = SecondsToExamine::Cause;
@@ -39,11 +38,6 @@ QByteArray NumberOrNone(const std::optional<std::int64_t>& value)
     return value ? QByteArray::number(static_cast<qlonglong>(*value)) : QByteArray(kNone);
 }
 
-bool Empty(const WallRange& range)
-{
-    return range.last < range.first;
-}
-
 // Every number clamped to what the clock can show, relations kept: the watch reaches at most a
 // couple of days ahead of its last second, and its untold moments lie before that second.
 void Clamp(SecondsToExamine::Watch& watch)
@@ -59,7 +53,7 @@ void Clamp(SecondsToExamine::Watch& watch)
         // Before the last second, which was examined.
         watch.untold->first = std::max(ClampToClock(watch.untold->first), earliest);
         watch.untold->last = std::min(ClampToClock(watch.untold->last), wall - 1);
-        if (Empty(*watch.untold))
+        if (watch.untold->Empty())
             watch.untold.reset();
     }
 }
@@ -132,7 +126,7 @@ std::optional<FileWatch> ParseFirstVersion(const QByteArray& bytes)
 
 void Merge(std::vector<Gap>& gaps, const Gap& gap)
 {
-    if (Empty(gap.range))
+    if (gap.range.Empty())
         return;
     if (!gaps.empty() && gaps.back().cause == gap.cause && gaps.back().range.last + 1 >= gap.range.first) {
         gaps.back().range.last = std::max(gaps.back().range.last, gap.range.last);
@@ -239,10 +233,10 @@ std::optional<SinceLastWatch> WatchedFiles::UnwatchedSince(const FileWatch& earl
     const bool sameBoot = !now.bootId.isEmpty() && now.bootId == earlier.bootId;
     const std::int64_t setMs
         = sameBoot ? (static_cast<std::int64_t>(now.second) - watch.second) * 1000 - (now.bootMs - watch.bootMs) : 0;
-    const std::int64_t atRisk = setMs > kSlackMs ? (setMs + 999) / 1000 : 0;
+    const std::int64_t atRisk = SecondsToExamine::SecondsAtRiskOfSetForward(setMs);
     const WallRange risky { std::max(down.first, now.wall - atRisk + 1), down.last };
     Merge(atOnce, { { down.first, atRisk > 0 ? risky.first - 1 : down.last }, Cause::SinceLastRun });
-    if (atRisk > 0 && !Empty(risky))
+    if (atRisk > 0 && !risky.Empty())
         held.push_back({ risky, Cause::SetForward });
     if (!sameBoot && now.bootMs < kSoonAfterBootMs) {
         for (const Gap& gap : atOnce)
