@@ -38,11 +38,11 @@ int WeekdayOfDay(std::int64_t day)
     return static_cast<int>(std::chrono::weekday(date).c_encoding()) + 1;
 }
 
-// Whether a repeating alarm falls due on a day: a weekly one on the days its rule admits, any
-// other every day.
+// Whether a repeating alarm falls due on a day, by the tick's own date test (which needs the date
+// text only for a one-date alarm).
 bool DueOnDay(const AlarmEvent& event, std::int64_t day)
 {
-    return event.repeatCode < 0 || WeekdayCodeAdmits(event.weekdayCode, WeekdayOfDay(day));
+    return PassesDateTest(event, QByteArray(), WeekdayOfDay(day));
 }
 
 struct Found {
