@@ -28,6 +28,14 @@ inline int NotRegularFileKind(const struct stat& info)
     return kErrorNotRegularFile;
 }
 
+// 0 for a regular file within kMaxReadBytes: what Open reads and the sound player plays; else why not.
+inline int ReadableFileKind(const struct stat& info)
+{
+    if (const int refused = NotRegularFileKind(info))
+        return refused;
+    return info.st_size > kMaxReadBytes ? kErrorFileTooLarge : 0;
+}
+
 // Which file a name led to when it was read or written last: device and inode. A save compares it
 // with the file the name leads to now.
 struct FileIdentity {

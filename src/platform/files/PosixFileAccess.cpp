@@ -41,16 +41,6 @@ int Classify(int error, const QByteArray& path)
     return ENOENT;
 }
 
-// What a file of this kind allows us to read: 0 for a regular file within the bound.
-int ReadableKind(const struct stat& info)
-{
-    if (const int refused = NotRegularFileKind(info))
-        return refused;
-    if (info.st_size > kMaxReadBytes)
-        return kErrorFileTooLarge;
-    return 0;
-}
-
 // What a file of this kind allows us to replace: 0 for a regular file.
 int WritableKind(const struct stat& info)
 {
@@ -326,13 +316,13 @@ IoResult PosixFileAccess::ReadAll(const QString& path, QByteArray& bytes, FileId
     struct stat info { };
     if (::stat(name.constData(), &info) != 0)
         return IoResult::Failed(Classify(errno, name), path);
-    if (const int refused = ReadableKind(info))
+    if (const int refused = ReadableFileKind(info))
         return IoResult::Failed(refused, path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return IoResult::Failed(Classify(errno, name), path);
     // The name may lead somewhere else by now; what counts is what was opened.
-    int error = ::fstat(fd, &info) != 0 ? errno : ReadableKind(info);
+    int error = ::fstat(fd, &info) != 0 ? errno : ReadableFileKind(info);
     QByteArray content;
     bool beyond = false;
     if (error == 0)

@@ -37,10 +37,6 @@ AudioPlayer::~AudioPlayer()
 
 IoResult AudioPlayer::Open(const QString& path)
 {
-    if (!SoundLibraries::Sndfile()) {
-        output->ReportNoOutput(QStringLiteral("libsndfile.so.1, which decodes the sounds, could not be loaded"));
-        return IoResult::Failed(kErrorNoSoundLibrary, path);
-    }
     // The file is read here, not under the lock, so the server's thread goes on meanwhile.
     auto opened = std::make_shared<SoundDecoder>();
     IoResult result = opened->Open(path);

@@ -18,10 +18,6 @@ SilentPlayer::~SilentPlayer() = default;
 IoResult SilentPlayer::Open(const QString& path)
 {
     decoder.reset();
-    if (!SoundLibraries::Sndfile()) {
-        output->ReportNoOutput(QStringLiteral("libsndfile.so.1, which decodes the sounds, could not be loaded"));
-        return IoResult::Failed(kErrorNoSoundLibrary, path);
-    }
     auto opened = std::make_unique<SoundDecoder>();
     IoResult result = opened->Open(path);
     if (!result.Ok()) {

@@ -19,14 +19,6 @@ const SndfileFunctions& Sf()
 
 // The highest rate a sound server accepts.
 constexpr int kMaxSampleRate = 384000;
-
-// 0 for a regular file within the bound of what the program reads, else what it is.
-int UnplayableKind(const struct stat& info)
-{
-    if (const int kind = NotRegularFileKind(info))
-        return kind;
-    return info.st_size <= kMaxReadBytes ? 0 : kErrorFileTooLarge;
-}
 }
 
 SoundDecoder::~SoundDecoder()
@@ -38,19 +30,19 @@ IoResult SoundDecoder::Open(const QString& path)
 {
     Close();
     if (!SoundLibraries::Sndfile())
-        return IoResult::Failed(kErrorNotASound, path);
+        return IoResult::Failed(kErrorNoSoundLibrary, path);
     const QByteArray name = QFile::encodeName(path);
     // Looked at before it is opened: opening a pipe or a device can wait for good.
     struct stat info { };
     if (::stat(name.constData(), &info) != 0)
         return IoResult::Failed(errno, path);
-    if (const int refused = UnplayableKind(info))
+    if (const int refused = ReadableFileKind(info))
         return IoResult::Failed(refused, path);
     const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return IoResult::Failed(errno, path);
     // The name may lead somewhere else by now; what counts is what was opened.
-    const int refused = ::fstat(fd, &info) != 0 ? errno : UnplayableKind(info);
+    const int refused = ::fstat(fd, &info) != 0 ? errno : ReadableFileKind(info);
     if (refused != 0) {
         ::close(fd);
         return IoResult::Failed(refused, path);

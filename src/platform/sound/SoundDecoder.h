@@ -20,8 +20,8 @@ public:
     SoundDecoder& operator=(const SoundDecoder&) = delete;
 
     // Done, or why the file cannot be played: the errno of a file that cannot be read (ENOENT or
-    // ENOTDIR when it is not there), the kind of a file that is no regular one or too large, or
-    // kErrorNotASound, all with the path.
+    // ENOTDIR when it is not there), the kind of a file that is no regular one or too large,
+    // kErrorNotASound, or kErrorNoSoundLibrary when no file can be decoded at all, all with the path.
     IoResult Open(const QString& path);
     void Close();
     bool IsOpen() const { return file != nullptr; }

@@ -170,6 +170,11 @@ void SoundOutput::PostNoOutput(const QString& cause)
 
 void SoundOutput::ReportOpenError(const IoResult& failure)
 {
+    // Without the decoding library no file opens: said once for the run, not once for each file.
+    if (failure.error == kErrorNoSoundLibrary) {
+        ReportNoOutput(QStringLiteral("libsndfile.so.1, which decodes the sounds, could not be loaded"));
+        return;
+    }
     const QString text = SoundFileErrorMessage(failure);
     qCWarning(lcSound).noquote() << text;
     messages.ShowErrorNonBlocking(text);
