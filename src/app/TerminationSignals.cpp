@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/TerminationSignals.h"
 
+#include "platform/time/SystemClock.h"
+
 #include <QSocketNotifier>
 #include <atomic>
 #include <cerrno>
@@ -41,9 +43,7 @@ std::atomic<void (*)()> graceOverAction { nullptr };
 
 std::int64_t MonotonicMs()
 {
-    timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t { now.tv_sec } * 1000 + now.tv_nsec / 1000000;
+    return SystemClock().MonotonicMs();
 }
 
 // Hands the first signal to the GUI side; false when there is none.

@@ -3,6 +3,7 @@
 
 #include "model/ByteText.h"
 #include "platform/instance/BoundedBusConnection.h"
+#include "platform/time/SystemClock.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -30,9 +31,13 @@ constexpr int kNotYetPauseMs = 50;
 
 qint64 MonotonicMs()
 {
-    timespec now {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    return qint64 { now.tv_sec } * 1000 + now.tv_nsec / 1000000;
+    return SystemClock().MonotonicMs();
+}
+
+// The running copy takes the call only within our wait, less the time its answer needs to get back.
+qint64 TakenBefore(const QDeadlineTimer& deadline)
+{
+    return MonotonicMs() + std::max<qint64>(deadline.remainingTime() - kReplyMarginMs, 0);
 }
 
 bool IsNotYet(const QString& error)
@@ -123,8 +128,7 @@ IoResult InstanceChannel::HandOff(const QString& path, const QDeadlineTimer& dea
     BoundedBusConnection bus;
     if (const IoResult failure = bus.Open(address, deadline); !failure.Ok())
         return IoResult::Failed(kErrorBusUnreachable, path, failure.detail);
-    // The running copy takes the call only within our wait, less the time its answer needs to get back.
-    const qint64 takenBefore = MonotonicMs() + std::max<qint64>(deadline.remainingTime() - kReplyMarginMs, 0);
+    const qint64 takenBefore = TakenBefore(deadline);
     BoundedBusConnection::Call call;
     call.destination = kService;
     call.path = kObjectPath;
@@ -157,7 +161,7 @@ IoResult InstanceChannel::HandOffThroughQt(const QString& path, const QDeadlineT
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return IoResult::Failed(kErrorNoSessionBus, path, bus.lastError().message());
-    const qint64 takenBefore = MonotonicMs() + std::max<qint64>(deadline.remainingTime() - kReplyMarginMs, 0);
+    const qint64 takenBefore = TakenBefore(deadline);
     for (;;) {
         QDBusMessage call
             = QDBusMessage::createMethodCall(kService, kObjectPath, kInterface, QStringLiteral("OpenBefore"));

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/time/ProcessAge.h"
 
+#include "platform/time/SystemClock.h"
+
 #include <QByteArray>
 #include <QList>
 #include <algorithm>
@@ -37,10 +39,9 @@ std::int64_t Milliseconds()
         return 0;
     bool ok = false;
     const qulonglong startTicks = fields[kStartTime].toULongLong(&ok);
-    timespec now {};
-    if (!ok || ::clock_gettime(CLOCK_BOOTTIME, &now) != 0)
+    if (!ok)
         return 0;
-    const std::int64_t nowMs = std::int64_t { now.tv_sec } * 1000 + now.tv_nsec / 1000000;
+    const std::int64_t nowMs = SystemClock().BootTimeMs();
     const auto startMs = static_cast<std::int64_t>(startTicks * 1000 / static_cast<qulonglong>(ticksPerSecond));
     return std::max<std::int64_t>(nowMs - startMs, 0);
 }
