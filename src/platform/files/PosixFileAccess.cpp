@@ -4,12 +4,12 @@
 #include "model/ByteText.h"
 #include "platform/files/Descriptor.h"
 #include "platform/files/TrustedPath.h"
+#include "platform/files/WriteWhole.h"
 #include "storage/FileErrors.h"
 
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
 #include <new>
@@ -45,22 +45,6 @@ int Classify(int error, const QByteArray& path)
 int WritableKind(const struct stat& info)
 {
     return NotRegularFileKind(info);
-}
-
-int WriteFully(int fd, const char* data, qsizetype size, off_t offset)
-{
-    while (size > 0) {
-        const ssize_t written = ::pwrite(fd, data, static_cast<size_t>(size), offset);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        data += written;
-        size -= written;
-        offset += written;
-    }
-    return 0;
 }
 
 // Reads at most limit bytes from the start of fd into content; beyond tells whether the file goes on.
@@ -240,7 +224,7 @@ int ReplaceByRename(const TrustedPath::Place& place, const QByteArray& bytes, co
         }
     }
     struct stat info { };
-    int error = WriteFully(fd.Get(), bytes.constData(), bytes.size(), 0);
+    int error = WriteWhole(fd.Get(), bytes);
     if (error == 0 && ::fsync(fd.Get()) != 0)
         error = errno;
     if (error == 0 && ::fstat(fd.Get(), &info) != 0)
@@ -285,7 +269,7 @@ int ReplaceInPlace(const TrustedPath::Place& place, const QByteArray& bytes, Exi
     int error = ReadPrefix(fd, keep, keep, old, longer);
     if (error != 0)
         return error;
-    error = WriteFully(fd, bytes.constData(), bytes.size(), 0);
+    error = WriteWhole(fd, bytes);
     if (error == 0 && ::fdatasync(fd) != 0)
         error = errno;
     if (error == 0 && ::ftruncate(fd, bytes.size()) != 0)
@@ -293,7 +277,7 @@ int ReplaceInPlace(const TrustedPath::Place& place, const QByteArray& bytes, Exi
     if (error == 0 && ::fsync(fd) != 0)
         error = errno;
     if (error != 0) {
-        WriteFully(fd, old.constData(), old.size(), 0);
+        WriteWhole(fd, old);
         if (!longer)
             ::ftruncate(fd, oldSize);
         ::fsync(fd);
@@ -341,9 +325,6 @@ IoResult PosixFileAccess::ReadAll(const QString& path, QByteArray& bytes, FileId
 
 IoResult PosixFileAccess::Replace(const QString& path, const QByteArray& bytes, FileIdentity& file)
 {
-    // A write past the file-size limit must fail with EFBIG, not end the program.
-    static const bool sizeSignalIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
-    (void)sizeSignalIgnored;
     QByteArray name = BytesFromText(path);
     if (!name.startsWith('/')) {
         char* folder = ::getcwd(nullptr, 0);

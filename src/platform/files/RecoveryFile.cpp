@@ -4,6 +4,7 @@
 #include "model/ByteText.h"
 #include "platform/files/SaveInProgress.h"
 #include "platform/files/UserFolders.h"
+#include "platform/files/WriteWhole.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -96,23 +97,6 @@ QByteArray NameFor(const QByteArray& stem, int n)
     return n == 1 ? stem + ".txt" : stem + '-' + QByteArray::number(n) + ".txt";
 }
 
-bool WriteAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        done += written;
-    }
-    return true;
-}
-
 QByteArray FolderOf(const QString& path)
 {
     return BytesFromText(QFileInfo(path).path());
@@ -162,14 +146,14 @@ int WriteIn(const Place& place, const QByteArray& bytes, Kept& kept, QString& pa
     if (fd < 0)
         return EEXIST;
     struct stat info { };
-    bool written
-        = ::fchmod(fd, 0600) == 0 && WriteAll(fd, bytes) && (!flush || ::fsync(fd) == 0) && ::fstat(fd, &info) == 0;
-    int error = written ? 0 : errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
+    int error = ::fchmod(fd, 0600) != 0 ? errno : WriteWhole(fd, bytes);
+    if (error == 0 && flush && ::fsync(fd) != 0)
         error = errno;
-    }
-    if (!written) {
+    if (error == 0 && ::fstat(fd, &info) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
         ::unlinkat(place.fd, name.constData(), 0);
         return error;
     }

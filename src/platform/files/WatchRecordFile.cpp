@@ -5,6 +5,7 @@
 #include "platform/Logging.h"
 #include "platform/files/Descriptor.h"
 #include "platform/files/UserFolders.h"
+#include "platform/files/WriteWhole.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -13,7 +14,6 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
-#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -36,20 +36,6 @@ std::atomic<bool> lastWriteFailed { false };
 QString InStateFolder(const char* name)
 {
     return TextFromBytes(UserFolders::StateFolder() + '/' + name);
-}
-
-int WriteAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, static_cast<std::size_t>(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return written < 0 ? errno : EIO;
-        done += written;
-    }
-    return 0;
 }
 
 // The old record goes, so that it cannot tell alarms as missed that this run watched: unlinked, or,
@@ -82,7 +68,7 @@ IoResult WriteInFolder(int folder, const QByteArray& bytes)
     if (fd < 0)
         return IoResult::Failed(errno, InStateFolder(temporary.constData()));
     // Private whatever the umask, before a byte is written.
-    int error = ::fchmod(fd, 0600) != 0 ? errno : WriteAll(fd, bytes);
+    int error = ::fchmod(fd, 0600) != 0 ? errno : WriteWhole(fd, bytes);
     if (!error && ::fsync(fd) != 0)
         error = errno;
     if (::close(fd) != 0 && !error)
@@ -180,9 +166,6 @@ QByteArray WatchRecordFile::Read()
 
 IoResult WatchRecordFile::WriteNow(const QByteArray& bytes)
 {
-    // A write past the file-size limit must fail with EFBIG, not end the program.
-    static const bool sizeSignalIgnored = std::signal(SIGXFSZ, SIG_IGN) != SIG_ERR;
-    (void)sizeSignalIgnored;
     IoResult failure;
     const Descriptor folder(UserFolders::OpenStateFolder(true, failure));
     if (folder.Get() < 0) {
