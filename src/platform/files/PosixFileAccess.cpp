@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <new>
+#include <string_view>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -145,15 +146,18 @@ void SyncFolder(int folder)
     }
 }
 
+constexpr char kTemporaryPrefix[] = ".belvane-";
+constexpr int kTemporaryLetters = 6;
+constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+
 // A new file of our own beside the target, made by open(2) with this mode (so the umask or the
 // folder's default ACL applies), under a short name: the target's name plus a suffix may be longer
 // than the file system allows.
 int CreateTemporary(int folder, mode_t mode, QByteArray& name)
 {
-    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = QByteArrayLiteral(".belvane-");
-        for (int i = 0; i < 6; ++i)
+        name = kTemporaryPrefix;
+        for (int i = 0; i < kTemporaryLetters; ++i)
             name += kLetters[QRandomGenerator::global()->bounded(static_cast<int>(sizeof kLetters - 1))];
         const int fd = ::openat(folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd >= 0 || errno != EEXIST)
@@ -367,4 +371,13 @@ IoResult PosixFileAccess::Replace(const QString& path, const QByteArray& bytes, 
             file = IdentityOf(existing.info);
     }
     return error == 0 ? IoResult::Done() : IoResult::Failed(error, path);
+}
+
+bool PosixFileAccess::IsTemporaryName(const char* name)
+{
+    const std::string_view text(name);
+    const std::string_view prefix(kTemporaryPrefix);
+    if (text.size() != prefix.size() + kTemporaryLetters || !text.starts_with(prefix))
+        return false;
+    return text.substr(prefix.size()).find_first_not_of(kLetters) == std::string_view::npos;
 }

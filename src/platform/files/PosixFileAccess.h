@@ -20,6 +20,10 @@ public:
     IoResult ReadAll(const QString& path, QByteArray& bytes, FileIdentity* read) override;
     IoResult Replace(const QString& path, const QByteArray& bytes, FileIdentity& file) override;
 
+    // Whether a name is one a save gives its temporary file beside the target (".belvane-" and six
+    // letters or digits), which a save cut short leaves behind.
+    static bool IsTemporaryName(const char* name);
+
 private:
     ChangeOwner changeOwner;
     SetAcl setAcl;

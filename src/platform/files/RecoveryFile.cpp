@@ -2,6 +2,7 @@
 #include "platform/files/RecoveryFile.h"
 
 #include "model/ByteText.h"
+#include "platform/files/PosixFileAccess.h"
 #include "platform/files/SaveInProgress.h"
 #include "platform/files/UserFolders.h"
 #include "platform/files/WriteWhole.h"
@@ -272,12 +273,6 @@ Outcome WriteFirstPlace(const QByteArray& bytes, const QString& alarmFile, Kept&
     return outcome;
 }
 
-// mkostemp's names: the prefix and six letters or digits.
-bool IsSaveTemporaryName(const char* name)
-{
-    static const QRegularExpression temporary(QStringLiteral("^\\.belvane-[A-Za-z0-9]{6}$"));
-    return temporary.match(QString::fromLatin1(name)).hasMatch();
-}
 }
 
 Outcome RecoveryFile::WriteUnflushed(const QByteArray& bytes, const QString& alarmFile, Kept& kept)
@@ -291,7 +286,7 @@ QList<Kept> RecoveryFile::ClaimInterruptedSaves(const QString& alarmFile)
     const Place place = BesideAlarmFile(alarmFile);
     if (place.fd < 0)
         return claimed;
-    ClaimIn(place, IsSaveTemporaryName, ".interrupted-save", claimed);
+    ClaimIn(place, PosixFileAccess::IsTemporaryName, ".interrupted-save", claimed);
     ::close(place.fd);
     return claimed;
 }
