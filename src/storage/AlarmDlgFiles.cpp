@@ -136,14 +136,19 @@ void CAlarmDlg::OnFileOpen()
 
 // The whole file is read before anything changes, so a failed open or a read error part-way leaves
 // the alarms, the list view and alarmFilePath as they were.
+void CAlarmDlg::ShowFileFailure(const char* what, const IoResult& failure)
+{
+    const QString text = FileErrorMessage(failure);
+    qCWarning(lcFiles).noquote() << what << OneLineBytes(text);
+    platform.messages.ShowError(text);
+}
+
 bool CAlarmDlg::OpenAlarmFile(const QString& path)
 {
     QByteArray bytes;
     FileIdentity opened;
     if (const IoResult read = platform.files.ReadAll(path, bytes, &opened); !read.Ok()) {
-        const QString text = FileErrorMessage(read);
-        qCWarning(lcFiles).noquote() << "The alarms were not opened:" << OneLineBytes(text);
-        platform.messages.ShowError(text);
+        ShowFileFailure("The alarms were not opened:", read);
         return false;
     }
     // Memory for the new list is taken before the old one goes, so that running out of it is reported
@@ -154,9 +159,7 @@ bool CAlarmDlg::OpenAlarmFile(const QString& path)
         bytes = QByteArray();
         events.Reserve(static_cast<std::int32_t>(read.size()));
     } catch (const std::bad_alloc&) {
-        const QString text = FileErrorMessage(ENOMEM, path);
-        qCWarning(lcFiles).noquote() << "The alarms were not opened:" << OneLineBytes(text);
-        platform.messages.ShowError(text);
+        ShowFileFailure("The alarms were not opened:", IoResult::Failed(ENOMEM, path));
         return false;
     }
     alarmFilePath = path;
@@ -194,9 +197,7 @@ bool CAlarmDlg::SaveAlarms()
     const IoResult result = platform.files.Replace(alarmFilePath, bytes, alarmFileIdentity);
     platform.recoveryFiles.EndSave();
     if (!result.Ok()) {
-        const QString text = FileErrorMessage(result);
-        qCWarning(lcFiles).noquote() << "The alarms were not saved:" << OneLineBytes(text);
-        platform.messages.ShowError(text);
+        ShowFileFailure("The alarms were not saved:", result);
         return false;
     }
     MarkAlarmsSaved();

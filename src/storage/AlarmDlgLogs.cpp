@@ -2,7 +2,6 @@
 #include "ui/AlarmDlg.h"
 
 #include "model/ByteText.h"
-#include "platform/Logging.h"
 #include "storage/EventLog.h"
 #include "storage/FileErrors.h"
 #include "ui/ResourceIds.h"
@@ -37,9 +36,7 @@ void CAlarmDlg::OnSaveLogs()
     // while the name still leads to the file saved last.
     const IoResult result = platform.files.Replace(logFilePath, LogFileBytes(logText), logFileIdentity);
     if (!result.Ok()) {
-        const QString text = FileErrorMessage(result);
-        qCWarning(lcFiles).noquote() << "The log was not saved:" << OneLineBytes(text);
-        platform.messages.ShowError(text);
+        ShowFileFailure("The log was not saved:", result);
     }
 }
 

@@ -221,6 +221,8 @@ private:
     // unsaved, Discard, or Save that wrote the file).
     bool SaveModifiedAlarms();
     bool OpenAlarmFile(const QString& path);
+    // The file-error box for a failed open or save, and its line in the log after `what`.
+    void ShowFileFailure(const char* what, const IoResult& failure);
     bool SaveAlarms();
     bool SaveAlarmsAs();
     // The alarms as they are now are what the file holds.
