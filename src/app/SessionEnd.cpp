@@ -108,6 +108,20 @@ void SessionEnd::OnNormalEnd()
         platform.recoveryFiles.Discard(kept);
 }
 
+namespace {
+// Each place that refused the copy, on its line of stderr after `what`; all of them on one line for
+// the log. Paths byte for byte, as the file system has them.
+QString ReportPlacesRefused(const IRecoveryFiles::Outcome& outcome, const char* what)
+{
+    QStringList failures;
+    for (const IoResult& failure : outcome.failures) {
+        failures.push_back(IoErrorLine(failure));
+        std::fprintf(stderr, "belvane: %s could not be kept in %s\n", what, OneLineBytes(failures.back()).constData());
+    }
+    return failures.join(QStringLiteral("; "));
+}
+}
+
 bool SessionEnd::KeepUnsavedAlarms()
 {
     const AlarmEventArray::Revision revision = dialog.Events().CurrentRevision();
@@ -116,17 +130,10 @@ bool SessionEnd::KeepUnsavedAlarms()
         return true;
     const IRecoveryFiles::Outcome outcome
         = platform.recoveryFiles.Write(WriteAlarmFile(dialog.Events()), dialog.AlarmFilePath(), kept);
-    // Paths byte for byte, as the file system has them.
-    QStringList failures;
-    for (const IoResult& failure : outcome.failures) {
-        failures.push_back(IoErrorLine(failure));
-        std::fprintf(
-            stderr, "belvane: the unsaved alarms could not be kept in %s\n", OneLineBytes(failures.back()).constData());
-    }
+    const QString failures = ReportPlacesRefused(outcome, "the unsaved alarms");
     if (outcome.path.isEmpty()) {
         std::fprintf(stderr, "belvane: the unsaved alarms could be kept nowhere\n");
-        qCWarning(lcFiles).noquote() << "the unsaved alarms could be kept nowhere:"
-                                     << OneLineBytes(failures.join(QStringLiteral("; ")));
+        qCWarning(lcFiles).noquote() << "the unsaved alarms could be kept nowhere:" << OneLineBytes(failures);
         keptRevision.reset();
         return false;
     }
@@ -143,20 +150,14 @@ void SessionEnd::KeepSaveInProgress(IRecoveryFiles& recoveryFiles)
         return;
     IRecoveryFiles::Kept kept;
     const IRecoveryFiles::Outcome outcome = recoveryFiles.WriteUnflushed(save.bytes, save.alarmFile, kept);
-    // Paths byte for byte, as the file system has them.
-    QStringList failures;
-    for (const IoResult& failure : outcome.failures) {
-        failures.push_back(IoErrorLine(failure));
-        std::fprintf(stderr, "belvane: the alarms being saved could not be kept in %s\n",
-            OneLineBytes(failures.back()).constData());
-    }
+    const QString failures = ReportPlacesRefused(outcome, "the alarms being saved");
     if (outcome.path.isEmpty()) {
         std::fprintf(stderr,
             "belvane: the save of %s did not finish, and the alarms it was writing could be kept nowhere\n",
             OneLineBytes(save.alarmFile).constData());
         qCWarning(lcFiles).noquote() << "the save of" << OneLineBytes(save.alarmFile)
                                      << "did not finish, and the alarms it was writing could be kept nowhere:"
-                                     << OneLineBytes(failures.join(QStringLiteral("; ")));
+                                     << OneLineBytes(failures);
     } else {
         std::fprintf(stderr, "belvane: the save of %s did not finish; the alarms it was writing were kept in %s\n",
             OneLineBytes(save.alarmFile).constData(), OneLineBytes(outcome.path).constData());
