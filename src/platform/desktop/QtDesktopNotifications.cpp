@@ -43,7 +43,7 @@ void QtDesktopNotifications::Show(
     // Withdrawn notices of missed alarms are forgotten; the ringing alarm's is reused.
     std::erase_if(notices, [](const auto& entry) {
         const Slot& notice = entry.second;
-        return notice.kind == Kind::Missed && notice.id == 0 && !notice.awaitingId && !notice.next;
+        return notice.kind == Kind::Missed && !notice.Live();
     });
     const int key = kind == Kind::Ringing ? 0 : ++lastKey;
     notices[key].kind = kind;
@@ -55,7 +55,7 @@ void QtDesktopNotifications::Withdraw(Kind kind)
     std::vector<int> keys;
     for (const auto& [key, notice] : notices) {
         // Nothing shown and nothing on its way: the bus is not even looked at.
-        if (notice.kind == kind && (notice.id != 0 || notice.awaitingId || notice.next))
+        if (notice.kind == kind && notice.Live())
             keys.push_back(key);
     }
     for (const int key : keys)

@@ -45,6 +45,8 @@ private:
         std::optional<Wanted> next;
         // A bystander's signal for this notification was logged; the next ones are not.
         bool bystanderLogged = false;
+        // Shown, or on its way to the server.
+        bool Live() const { return id != 0 || awaitingId || next; }
     };
     enum class Capabilities { NotAsked, Asked, Known };
 
