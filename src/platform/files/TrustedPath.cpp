@@ -122,6 +122,23 @@ namespace {
         return target;
     }
 
+    // Where the link `fd` (an O_PATH descriptor of it, `info` its lstat) in `folder` leads, when the
+    // rule lets us follow it and the walk has links left: 0 with `target` set, else kErrorForeignLink,
+    // ELOOP or the errno of reading it. Closes `fd`.
+    int FollowableLink(int folder, int fd, const struct stat& info, Walk& walk, QByteArray& target)
+    {
+        struct stat folderInfo { };
+        const bool may = ::fstat(folder, &folderInfo) == 0 && MayFollow(folderInfo, info, walk.user);
+        target = may && --walk.linksLeft >= 0 ? LinkTarget(fd) : QByteArray();
+        const int error = errno;
+        ::close(fd);
+        if (!may)
+            return kErrorForeignLink;
+        if (walk.linksLeft < 0)
+            return ELOOP;
+        return target.isEmpty() ? error : 0;
+    }
+
     int WalkFrom(int start, const QByteArray& shownStart, const QByteArray& path, Walk& walk, QByteArray& shown);
 
     // The folder `part` of `here` leads to, as an O_PATH descriptor: a folder, or a link the rule lets
@@ -159,17 +176,9 @@ namespace {
             ::close(fd);
             return walk.Fail(ENOTDIR, shown);
         }
-        struct stat folder { };
-        const bool may = ::fstat(here, &folder) == 0 && MayFollow(folder, info, walk.user);
-        const QByteArray target = may && --walk.linksLeft >= 0 ? LinkTarget(fd) : QByteArray();
-        const int error = errno;
-        ::close(fd);
-        if (!may)
-            return walk.Fail(kErrorForeignLink, shown);
-        if (walk.linksLeft < 0)
-            return walk.Fail(ELOOP, shown);
-        if (target.isEmpty())
-            return walk.Fail(error, shown);
+        QByteArray target;
+        if (const int refused = FollowableLink(here, fd, info, walk, target))
+            return walk.Fail(refused, shown);
         return WalkFrom(here, shownHere, target, walk, shown);
     }
 
@@ -285,21 +294,10 @@ IoResult Locate(const QByteArray& path, Place& place)
             return IoResult::Done();
         }
         const QByteArray linkShown = Join(shown, name);
-        struct stat folderInfo { };
-        const bool may = ::fstat(folder, &folderInfo) == 0 && MayFollow(folderInfo, info, walk.user);
-        const QByteArray target = may && --walk.linksLeft >= 0 ? LinkTarget(fd) : QByteArray();
-        const int error = errno;
-        ::close(fd);
-        IoResult refused;
-        if (!may)
-            refused = IoResult::Failed(kErrorForeignLink, TextFromBytes(linkShown));
-        else if (walk.linksLeft < 0)
-            refused = IoResult::Failed(ELOOP, TextFromBytes(linkShown));
-        else if (target.isEmpty())
-            refused = IoResult::Failed(error, TextFromBytes(linkShown));
-        if (!refused.Ok()) {
+        QByteArray target;
+        if (const int refused = FollowableLink(folder, fd, info, walk, target)) {
             ::close(folder);
-            return refused;
+            return IoResult::Failed(refused, TextFromBytes(linkShown));
         }
         auto [targetFolder, targetName] = Split(target);
         if (!followed) {
