@@ -4,6 +4,7 @@
 #include "model/ByteText.h"
 #include "platform/files/PosixFileAccess.h"
 #include "platform/files/SaveInProgress.h"
+#include "platform/files/TrustedPath.h"
 #include "platform/files/UserFolders.h"
 #include "platform/files/WriteWhole.h"
 
@@ -60,7 +61,7 @@ Place RuntimePlace(bool create)
     }
     place.folder = runtime + "/belvane";
     IoResult failure;
-    const int runtimeFd = UserFolders::OpenFolderPath(runtime, false, failure);
+    const int runtimeFd = TrustedPath::OpenFolder(runtime, false, failure);
     if (runtimeFd < 0) {
         place.error = failure.error;
         return place;
@@ -88,7 +89,7 @@ Place BesideAlarmFile(const QString& alarmFile)
     place.folder = BytesFromText(QFileInfo(alarmFile).absolutePath());
     // Reached as a save reaches the alarm file: through no link another user planted.
     IoResult failure;
-    place.fd = UserFolders::OpenFolderPath(place.folder, false, failure);
+    place.fd = TrustedPath::OpenFolder(place.folder, false, failure);
     place.error = failure.error;
     return place;
 }
@@ -122,7 +123,7 @@ void DiscardKept(Kept& kept)
     if (kept.path.isEmpty())
         return;
     IoResult failure;
-    const int folder = UserFolders::OpenFolderPath(FolderOf(kept.path), false, failure);
+    const int folder = TrustedPath::OpenFolder(FolderOf(kept.path), false, failure);
     if (folder >= 0) {
         const QByteArray name = NameOf(kept.path);
         if (IsKeptFile(folder, name, kept))

@@ -231,6 +231,9 @@ int OpenFolder(const QByteArray& path, bool create, IoResult& failure)
     const int fd = WalkFrom(-1, QByteArray(), path, walk, shown);
     if (fd < 0) {
         failure = walk.result;
+        // A refused link on the way is refused as the kernel refuses what may not be reached.
+        if (failure.error == kErrorForeignLink)
+            failure.error = EACCES;
         return -1;
     }
     const int readable = ::openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -21,9 +21,12 @@ bool MayFollow(const struct stat& folder, const struct stat& link, uid_t user);
 // of it, or -1 with `failure` set, naming `name` (EEXIST when the name is taken).
 int MakeFolder(int parent, const QByteArray& name, IoResult& failure);
 
-// Opens the folder an absolute `path` names. With `create`, each missing folder on the way is made
-// 0700 whatever the umask. The descriptor is open for reading when the folder may be read, else
-// O_PATH (enough to be the parent of the *at calls); -1 with `failure` set otherwise.
+// Opens the folder an absolute `path` names, one component at a time from the root, so that no link
+// another user planted is followed (the rule above; a link's target is walked by the same rule).
+// With `create`, each missing folder on the way is made 0700 whatever the umask. The descriptor is
+// open for reading when the folder may be read, else O_PATH (enough to be the parent of the *at
+// calls); -1 with `failure` set when a component is missing, is not a folder, or is a link that is
+// refused (EACCES, as the kernel refuses what may not be reached).
 int OpenFolder(const QByteArray& path, bool create, IoResult& failure);
 
 // Where an absolute file name leads: the folder holding the file (open, O_PATH) and its name there.

@@ -67,14 +67,6 @@ int OpenOwnFolder(int parent, const QByteArray& parentPath, const char* name, bo
     return -1;
 }
 
-int OpenFolderPath(const QByteArray& path, bool create, IoResult& failure)
-{
-    const int fd = TrustedPath::OpenFolder(path, create, failure);
-    if (fd < 0 && failure.error == kErrorForeignLink)
-        failure.error = EACCES;
-    return fd;
-}
-
 QByteArray StateHome()
 {
     const QByteArray state = qgetenv("XDG_STATE_HOME");
@@ -101,7 +93,7 @@ int OpenStateFolder(bool create, IoResult& failure)
         failure = IoResult::Failed(ENOENT, QString());
         return -1;
     }
-    const int baseFd = OpenFolderPath(base, create, failure);
+    const int baseFd = TrustedPath::OpenFolder(base, create, failure);
     if (baseFd < 0)
         return -1;
     const int fd = OpenOwnFolder(baseFd, base, "belvane", create, failure);

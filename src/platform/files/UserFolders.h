@@ -27,20 +27,12 @@ QByteArray Home();
 // user's alarms. -1 with `failure` set when it cannot be used.
 int OpenOwnFolder(int parent, const QByteArray& parentPath, const char* name, bool create, IoResult& failure);
 
-// Opens the folder an absolute `path` names, one component at a time from the root, so that no
-// link another user planted is followed: a link is followed only when it is ours or root's, or when
-// the folder it stands in is writable by nobody but its owner (the user or root); its target is
-// walked by the same rule (platform/files/TrustedPath.h). With `create`, each missing folder on the
-// way is made 0700, whatever the umask. -1 with `failure` set when a component is missing, is not a
-// folder, or is a link that is refused (EACCES, as the kernel refuses what may not be reached).
-int OpenFolderPath(const QByteArray& path, bool create, IoResult& failure);
-
 // The base folder of Belvane's state: $XDG_STATE_HOME when it is absolute, else .local/state below
 // Home(). Empty without a home.
 QByteArray StateHome();
 // StateHome()/belvane, as bytes; empty without a home.
 QByteArray StateFolder();
-// Opens Belvane's state folder: its parents as OpenFolderPath opens them, the folder itself as
+// Opens Belvane's state folder: its parents as TrustedPath::OpenFolder opens them, the folder itself as
 // OpenOwnFolder does. With `create` whatever is missing is made. -1 with `failure` set otherwise
 // (ENOENT without a home); EACCES for a folder that fails the check, which is then never read or
 // written.

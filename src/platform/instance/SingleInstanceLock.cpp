@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/instance/SingleInstanceLock.h"
 
+#include "platform/files/TrustedPath.h"
 #include "platform/files/UserFolders.h"
 
 #include <QByteArray>
@@ -29,7 +30,7 @@ int OpenLockFolder(QByteArray& path, IoResult& failure)
     }
     // ~/.cache is often a link the user made to another disk: followed when it is the user's own.
     const QByteArray cache = home + '/' + kCacheFolder;
-    const int cacheFd = UserFolders::OpenFolderPath(cache, true, failure);
+    const int cacheFd = TrustedPath::OpenFolder(cache, true, failure);
     if (cacheFd < 0)
         return -1;
     struct stat info { };
