@@ -144,41 +144,69 @@ std::optional<std::int64_t> DayOf(const QByteArray& dateText)
 std::vector<MissedAlarm> FindMissedAlarms(
     const AlarmEventArray& events, std::int64_t firstWall, std::int64_t lastWall, const RungMoments* rung)
 {
+    return FindMissedAlarms(events, std::vector<WallRange> { { firstWall, lastWall } }, rung);
+}
+
+std::vector<MissedAlarm> FindMissedAlarms(
+    const AlarmEventArray& events, const std::vector<WallRange>& ranges, const RungMoments* rung)
+{
+    std::vector<WallRange> clamped;
+    for (const WallRange& range : ranges) {
+        const WallRange within { ClampToClock(range.first), ClampToClock(range.last) };
+        if (!within.Empty())
+            clamped.push_back(within);
+    }
     std::vector<MissedAlarm> missed;
-    firstWall = ClampToClock(firstWall);
-    lastWall = ClampToClock(lastWall);
-    if (lastWall < firstWall)
+    if (clamped.empty())
         return missed;
+    static const std::vector<std::int64_t> kNone;
     for (std::int32_t index = 0; index < events.Count(); ++index) {
         const AlarmEvent& event = events.Ref(index);
         const std::optional<std::int64_t> secondOfDay = SecondOfDayOf(event.timeText);
         if (!secondOfDay)
             continue;
         const AlarmEventArray::Id id = events.IdAt(index);
-        std::optional<Found> found;
-        if (event.repeatCode == kRepeatOnce) {
-            const std::optional<std::int64_t> day = DayOf(event.dateText);
-            const std::int64_t wall = day ? *day * kDaySeconds + *secondOfDay : 0;
-            if (day && wall >= firstWall && wall <= lastWall && !(rung && rung->Rang(id, wall)))
-                found = Found { *day, 1 };
-        } else {
-            const auto [firstDay, lastDay] = DaysIn(firstWall, lastWall, *secondOfDay);
-            if (firstDay > lastDay)
-                continue;
-            static const std::vector<std::int64_t> kNone;
-            found = DaysNotRung(event, *secondOfDay, firstDay, lastDay, rung ? rung->MomentsOf(id) : kNone);
+        const bool once = event.repeatCode == kRepeatOnce;
+        // A one-time alarm's date as a day number; one whose date is no date falls due never.
+        std::int64_t onceDay = 0;
+        bool dated = false;
+        if (once) {
+            if (const std::optional<std::int64_t> day = DayOf(event.dateText)) {
+                onceDay = *day;
+                dated = true;
+            }
         }
-        if (!found)
+        std::optional<Found> total;
+        for (const WallRange& range : clamped) {
+            std::optional<Found> found;
+            if (once) {
+                const std::int64_t wall = onceDay * kDaySeconds + *secondOfDay;
+                if (dated && wall >= range.first && wall <= range.last && !(rung && rung->Rang(id, wall)))
+                    found = Found { onceDay, 1 };
+            } else {
+                const auto [firstDay, lastDay] = DaysIn(range.first, range.last, *secondOfDay);
+                if (firstDay <= lastDay)
+                    found = DaysNotRung(event, *secondOfDay, firstDay, lastDay, rung ? rung->MomentsOf(id) : kNone);
+            }
+            if (!found)
+                continue;
+            if (!total)
+                total = Found { found->latestDay, 0 };
+            total->latestDay = std::max(total->latestDay, found->latestDay);
+            total->count += found->count;
+        }
+        if (!total)
             continue;
         MissedAlarm alarm;
         alarm.id = id;
         alarm.index = index;
         alarm.message = event.message;
-        alarm.once = event.repeatCode == kRepeatOnce;
-        alarm.latestWall = found->latestDay * kDaySeconds + *secondOfDay;
-        alarm.count = found->count;
+        alarm.once = once;
+        alarm.latestWall = total->latestDay * kDaySeconds + *secondOfDay;
+        alarm.count = total->count;
         missed.push_back(std::move(alarm));
     }
+    // In list order where the latest moments are the same.
     std::stable_sort(missed.begin(), missed.end(),
         [](const MissedAlarm& a, const MissedAlarm& b) { return a.latestWall < b.latestWall; });
     // Alarms share their times: each moment's texts are made once.
@@ -189,34 +217,6 @@ std::vector<MissedAlarm> FindMissedAlarms(
             it->second = MomentAtWallSeconds(alarm.latestWall);
         alarm.latest = it->second;
     }
-    return missed;
-}
-
-std::vector<MissedAlarm> FindMissedAlarms(
-    const AlarmEventArray& events, const std::vector<WallRange>& ranges, const RungMoments* rung)
-{
-    if (ranges.size() == 1)
-        return FindMissedAlarms(events, ranges.front().first, ranges.front().last, rung);
-    std::unordered_map<AlarmEventArray::Id, MissedAlarm> byId;
-    for (const WallRange& range : ranges) {
-        for (MissedAlarm& alarm : FindMissedAlarms(events, range.first, range.last, rung)) {
-            auto [it, added] = byId.try_emplace(alarm.id, alarm);
-            if (added)
-                continue;
-            it->second.count += alarm.count;
-            if (alarm.latestWall > it->second.latestWall) {
-                it->second.latestWall = alarm.latestWall;
-                it->second.latest = alarm.latest;
-            }
-        }
-    }
-    std::vector<MissedAlarm> missed;
-    missed.reserve(byId.size());
-    for (auto& [id, alarm] : byId)
-        missed.push_back(std::move(alarm));
-    std::sort(missed.begin(), missed.end(), [](const MissedAlarm& a, const MissedAlarm& b) {
-        return a.latestWall != b.latestWall ? a.latestWall < b.latestWall : a.index < b.index;
-    });
     return missed;
 }
 
