@@ -1,13 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/accessible/AccessibleLineEdit.h"
 
-#include "ui/accessible/UserReach.h"
-
 #include <QFontMetrics>
 #include <QLineEdit>
 
 AccessibleLineEdit::AccessibleLineEdit(QLineEdit* box)
-    : AccessibleControl(box, QAccessible::EditableText)
+    : AccessibleTextBox(box)
 {
 }
 
@@ -16,34 +14,19 @@ QLineEdit* AccessibleLineEdit::Box() const
     return static_cast<QLineEdit*>(object());
 }
 
-void* AccessibleLineEdit::interface_cast(QAccessible::InterfaceType type)
+bool AccessibleLineEdit::ReadOnly() const
 {
-    if (type == QAccessible::TextInterface)
-        return static_cast<QAccessibleTextInterface*>(this);
-    if (type == QAccessible::EditableTextInterface && !Box()->isReadOnly())
-        return static_cast<QAccessibleEditableTextInterface*>(this);
-    return AccessibleControl::interface_cast(type);
+    return Box()->isReadOnly();
 }
 
-QString AccessibleLineEdit::text(QAccessible::Text t) const
+QString AccessibleLineEdit::Value() const
 {
-    if (t == QAccessible::Value)
-        return Box()->text();
-    return AccessibleControl::text(t);
-}
-
-void AccessibleLineEdit::setText(QAccessible::Text t, const QString& text)
-{
-    if (t == QAccessible::Value)
-        replaceText(0, characterCount(), text);
+    return Box()->text();
 }
 
 QAccessible::State AccessibleLineEdit::state() const
 {
-    QAccessible::State state = AccessibleControl::state();
-    state.readOnly = Box()->isReadOnly();
-    state.editable = !Box()->isReadOnly();
-    state.selectableText = true;
+    QAccessible::State state = AccessibleTextBox::state();
     state.selected = Box()->hasSelectedText();
     return state;
 }
@@ -62,21 +45,13 @@ int AccessibleLineEdit::selectionCount() const
     return Box()->hasSelectedText() ? 1 : 0;
 }
 
-void AccessibleLineEdit::addSelection(int startOffset, int endOffset)
+void AccessibleLineEdit::Deselect()
 {
-    setSelection(0, startOffset, endOffset);
+    Box()->deselect();
 }
 
-void AccessibleLineEdit::removeSelection(int selectionIndex)
+void AccessibleLineEdit::Select(int startOffset, int endOffset)
 {
-    if (selectionIndex == 0 && ToolMayAct(Box(), QStringLiteral("selection")))
-        Box()->deselect();
-}
-
-void AccessibleLineEdit::setSelection(int selectionIndex, int startOffset, int endOffset)
-{
-    if (selectionIndex != 0 || !ToolMayAct(Box(), QStringLiteral("selection")))
-        return;
     const int length = characterCount();
     const int start = qBound(0, startOffset, length);
     const int end = endOffset < 0 ? length : qBound(0, endOffset, length);
@@ -88,15 +63,9 @@ int AccessibleLineEdit::cursorPosition() const
     return Box()->cursorPosition();
 }
 
-void AccessibleLineEdit::setCursorPosition(int position)
+void AccessibleLineEdit::MoveCaret(int position)
 {
-    if (ToolMayAct(Box(), QStringLiteral("caret move")))
-        Box()->setCursorPosition(qBound(0, position, characterCount()));
-}
-
-QString AccessibleLineEdit::text(int startOffset, int endOffset) const
-{
-    return Box()->text().mid(startOffset, endOffset - startOffset);
+    Box()->setCursorPosition(qBound(0, position, characterCount()));
 }
 
 int AccessibleLineEdit::characterCount() const
@@ -124,34 +93,14 @@ int AccessibleLineEdit::offsetAtPoint(const QPoint& point) const
     return Box()->cursorPositionAt(Box()->mapFromGlobal(point));
 }
 
-void AccessibleLineEdit::scrollToSubstring(int startIndex, int endIndex)
+void AccessibleLineEdit::ScrollTo(int startIndex, int endIndex)
 {
-    if (!ToolMayAct(Box(), QStringLiteral("scroll")))
-        return;
     Box()->setCursorPosition(endIndex);
     Box()->setCursorPosition(startIndex);
 }
 
-QString AccessibleLineEdit::attributes(int offset, int* startOffset, int* endOffset) const
+void AccessibleLineEdit::TypeOver(int startOffset, int endOffset, const QString& text)
 {
-    *startOffset = *endOffset = offset;
-    return {};
-}
-
-void AccessibleLineEdit::deleteText(int startOffset, int endOffset)
-{
-    replaceText(startOffset, endOffset, QString());
-}
-
-void AccessibleLineEdit::insertText(int offset, const QString& text)
-{
-    replaceText(offset, offset, text);
-}
-
-void AccessibleLineEdit::replaceText(int startOffset, int endOffset, const QString& text)
-{
-    if (!ToolMayAct(Box(), QStringLiteral("typed text"), true))
-        return;
     const int length = characterCount();
     const int start = qBound(0, startOffset, length);
     const int end = endOffset < 0 ? length : qBound(start, endOffset, length);

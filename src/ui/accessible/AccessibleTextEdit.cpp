@@ -1,15 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ui/accessible/AccessibleTextEdit.h"
 
-#include "ui/accessible/UserReach.h"
-
 #include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextDocument>
 
 AccessibleTextEdit::AccessibleTextEdit(QPlainTextEdit* box)
-    : AccessibleControl(box, QAccessible::EditableText)
+    : AccessibleTextBox(box)
 {
 }
 
@@ -29,35 +27,21 @@ QTextCursor AccessibleTextEdit::CursorOver(int startOffset, int endOffset) const
     return cursor;
 }
 
-void* AccessibleTextEdit::interface_cast(QAccessible::InterfaceType type)
+bool AccessibleTextEdit::ReadOnly() const
 {
-    if (type == QAccessible::TextInterface)
-        return static_cast<QAccessibleTextInterface*>(this);
-    if (type == QAccessible::EditableTextInterface && !Box()->isReadOnly())
-        return static_cast<QAccessibleEditableTextInterface*>(this);
-    return AccessibleControl::interface_cast(type);
+    return Box()->isReadOnly();
 }
 
-QString AccessibleTextEdit::text(QAccessible::Text t) const
+QString AccessibleTextEdit::Value() const
 {
-    if (t == QAccessible::Value)
-        return Box()->toPlainText();
-    return AccessibleControl::text(t);
-}
-
-void AccessibleTextEdit::setText(QAccessible::Text t, const QString& text)
-{
-    if (t == QAccessible::Value)
-        replaceText(0, characterCount(), text);
+    // The document's positions count a line break as one character, as the plain text does.
+    return Box()->toPlainText();
 }
 
 QAccessible::State AccessibleTextEdit::state() const
 {
-    QAccessible::State state = AccessibleControl::state();
+    QAccessible::State state = AccessibleTextBox::state();
     state.multiLine = true;
-    state.readOnly = Box()->isReadOnly();
-    state.editable = !Box()->isReadOnly();
-    state.selectableText = true;
     return state;
 }
 
@@ -76,24 +60,16 @@ int AccessibleTextEdit::selectionCount() const
     return Box()->textCursor().hasSelection() ? 1 : 0;
 }
 
-void AccessibleTextEdit::addSelection(int startOffset, int endOffset)
+void AccessibleTextEdit::Deselect()
 {
-    setSelection(0, startOffset, endOffset);
-}
-
-void AccessibleTextEdit::removeSelection(int selectionIndex)
-{
-    if (selectionIndex != 0 || !ToolMayAct(Box(), QStringLiteral("selection")))
-        return;
     QTextCursor cursor = Box()->textCursor();
     cursor.clearSelection();
     Box()->setTextCursor(cursor);
 }
 
-void AccessibleTextEdit::setSelection(int selectionIndex, int startOffset, int endOffset)
+void AccessibleTextEdit::Select(int startOffset, int endOffset)
 {
-    if (selectionIndex == 0 && ToolMayAct(Box(), QStringLiteral("selection")))
-        Box()->setTextCursor(CursorOver(startOffset, endOffset));
+    Box()->setTextCursor(CursorOver(startOffset, endOffset));
 }
 
 int AccessibleTextEdit::cursorPosition() const
@@ -101,16 +77,9 @@ int AccessibleTextEdit::cursorPosition() const
     return Box()->textCursor().position();
 }
 
-void AccessibleTextEdit::setCursorPosition(int position)
+void AccessibleTextEdit::MoveCaret(int position)
 {
-    if (ToolMayAct(Box(), QStringLiteral("caret move")))
-        Box()->setTextCursor(CursorOver(position, position));
-}
-
-QString AccessibleTextEdit::text(int startOffset, int endOffset) const
-{
-    // The document's positions count a line break as one character, as the plain text does.
-    return Box()->toPlainText().mid(startOffset, endOffset - startOffset);
+    Box()->setTextCursor(CursorOver(position, position));
 }
 
 int AccessibleTextEdit::characterCount() const
@@ -135,34 +104,14 @@ int AccessibleTextEdit::offsetAtPoint(const QPoint& point) const
     return Box()->cursorForPosition(Box()->viewport()->mapFromGlobal(point)).position();
 }
 
-void AccessibleTextEdit::scrollToSubstring(int startIndex, int endIndex)
+void AccessibleTextEdit::ScrollTo(int startIndex, int endIndex)
 {
-    if (!ToolMayAct(Box(), QStringLiteral("scroll")))
-        return;
     Box()->setTextCursor(CursorOver(startIndex, endIndex));
     Box()->ensureCursorVisible();
 }
 
-QString AccessibleTextEdit::attributes(int offset, int* startOffset, int* endOffset) const
+void AccessibleTextEdit::TypeOver(int startOffset, int endOffset, const QString& text)
 {
-    *startOffset = *endOffset = offset;
-    return {};
-}
-
-void AccessibleTextEdit::deleteText(int startOffset, int endOffset)
-{
-    replaceText(startOffset, endOffset, QString());
-}
-
-void AccessibleTextEdit::insertText(int offset, const QString& text)
-{
-    replaceText(offset, offset, text);
-}
-
-void AccessibleTextEdit::replaceText(int startOffset, int endOffset, const QString& text)
-{
-    if (!ToolMayAct(Box(), QStringLiteral("typed text"), true))
-        return;
     // Typed over the range: the box's text and its change signal follow, as for the keyboard.
     QTextCursor cursor = CursorOver(startOffset, endOffset);
     cursor.insertText(text);

@@ -1,44 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "ui/accessible/AccessibleControl.h"
+#include "ui/accessible/AccessibleTextBox.h"
 
 class QPlainTextEdit;
 class QTextCursor;
 
-// A multi-line text box (the prompt's text), by the same rules as the one-line boxes
-// (ui/accessible/AccessibleLineEdit.h): a tool's edits go in as typing does, only while the box
-// takes typing; the caret and the selection move only while it is within reach.
-class AccessibleTextEdit final : public AccessibleControl,
-                                 public QAccessibleTextInterface,
-                                 public QAccessibleEditableTextInterface {
+// A multi-line text box (the prompt's text), by the rules of every text box
+// (ui/accessible/AccessibleTextBox.h).
+class AccessibleTextEdit final : public AccessibleTextBox {
 public:
     explicit AccessibleTextEdit(QPlainTextEdit* box);
 
-    void* interface_cast(QAccessible::InterfaceType type) override;
-    QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text t, const QString& text) override;
     QAccessible::State state() const override;
 
     // QAccessibleTextInterface
     void selection(int selectionIndex, int* startOffset, int* endOffset) const override;
     int selectionCount() const override;
-    void addSelection(int startOffset, int endOffset) override;
-    void removeSelection(int selectionIndex) override;
-    void setSelection(int selectionIndex, int startOffset, int endOffset) override;
     int cursorPosition() const override;
-    void setCursorPosition(int position) override;
-    QString text(int startOffset, int endOffset) const override;
     int characterCount() const override;
     QRect characterRect(int offset) const override;
     int offsetAtPoint(const QPoint& point) const override;
-    void scrollToSubstring(int startIndex, int endIndex) override;
-    QString attributes(int offset, int* startOffset, int* endOffset) const override;
 
-    // QAccessibleEditableTextInterface
-    void deleteText(int startOffset, int endOffset) override;
-    void insertText(int offset, const QString& text) override;
-    void replaceText(int startOffset, int endOffset, const QString& text) override;
+protected:
+    bool ReadOnly() const override;
+    QString Value() const override;
+    void Select(int startOffset, int endOffset) override;
+    void Deselect() override;
+    void MoveCaret(int position) override;
+    void ScrollTo(int startIndex, int endIndex) override;
+    void TypeOver(int startOffset, int endOffset, const QString& text) override;
 
 private:
     QPlainTextEdit* Box() const;
