@@ -10,6 +10,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace UserFolders {
 
@@ -29,7 +30,13 @@ QByteArray Home()
     QByteArray home = qgetenv("HOME");
     if (home.startsWith('/') && ::stat(home.constData(), &info) == 0 && IsOurs(info))
         return home;
-    const struct passwd* entry = ::getpwuid(geteuid());
+    // getpwuid_r: the record's thread and the GUI thread may both ask.
+    struct passwd record { };
+    struct passwd* entry = nullptr;
+    std::vector<char> buffer(4096);
+    while (::getpwuid_r(geteuid(), &record, buffer.data(), buffer.size(), &entry) == ERANGE
+        && buffer.size() < (std::size_t { 1 } << 20))
+        buffer.resize(buffer.size() * 2);
     if (entry && entry->pw_dir && entry->pw_dir[0] == '/' && ::stat(entry->pw_dir, &info) == 0 && IsOurs(info))
         return QByteArray(entry->pw_dir);
     return {};
